@@ -1,0 +1,69 @@
+#include "support/log_sinks.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/errors.h"
+
+namespace vosk {
+
+LogFileSink::LogFileSink(const std::filesystem::path& folder, const Log& clockSource)
+    : clockSource_(clockSource), path_(folder / kFileName) {
+    file_ = std::fopen(path_.string().c_str(), "wb");
+    if (!file_) {
+        throw LevelError(ErrorKind::FileAccess, "cannot create " + path_.string() + ": " + std::strerror(errno),
+                         {kFileName, "", ErrorPlace::kNoOffset});
+    }
+    auto now = clockSource_.now();
+    writeLine(std::string("VOSK ") + kVersion);
+    writeLine(FormatDateTime(now));
+    writeLine(std::string(40, '='));
+    writeLine("[" + FormatDateTime(now) + "] Begins log");
+}
+
+LogFileSink::~LogFileSink() { close(); }
+
+void LogFileSink::close() {
+    if (!file_) return;
+    writeLine("[" + FormatDateTime(clockSource_.now()) + "] VOSK ends");
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+void LogFileSink::writeLine(std::string_view line) {
+    if (!file_) return;
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fwrite("\r\n", 1, 2, file_);
+    std::fflush(file_);  // the log must survive a crash of the program
+}
+
+void StreamSink::OnLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), lines_);
+    std::fputc('\n', lines_);
+    std::fflush(lines_);
+}
+
+void StreamSink::OnMessage(std::string_view title, std::string_view text) {
+    std::fprintf(messages_, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(messages_);
+}
+
+std::vector<std::string> RecordingSink::messagesOnly() const {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const auto& l : lines) {
+        auto cut = l.find("] ");
+        out.push_back(cut == std::string::npos ? l : l.substr(cut + 2));
+    }
+    return out;
+}
+
+bool RecordingSink::hasLine(std::string_view message) const {
+    for (const auto& m : messagesOnly()) {
+        if (m == message) return true;
+    }
+    return false;
+}
+
+}  // namespace vosk
