@@ -1,0 +1,69 @@
+#pragma once
+// The sample-level generator: small but complete levels of every version, deterministic from
+// a seed, for tests, the demo and the benchmarks. Two steps, so that a test can change one
+// value of the generated level before it is written:
+//
+//     vosk::gen::Level level = vosk::gen::Generate({.version = LevelVersion::Tr4, .seed = 7});
+//     level.rooms[0].lights[0].type = 4;
+//     std::vector<std::uint8_t> bytes = vosk::gen::Serialize(level);
+//
+// After changing meshes, call RecomputeMeshPointers so the pointers hit the mesh starts again.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/level_version.h"
+#include "tools/levelgen/level_model.h"
+
+namespace vosk::gen {
+
+struct GenOptions {
+    LevelVersion version = LevelVersion::Tr4;
+    std::uint32_t tr3Word = kVersionWordTr3b;  // TR3 only: either TR3 version word
+    std::uint32_t seed = 1;
+    int rooms = 3;           // >= 0 (0: a level without rooms, for error tests)
+    int pages = 2;           // texture pages (TR4/TR5: room pages; object and bump pages small, fixed)
+    int items = 6;           // the first one the player (object ID 0) unless withPlayer is false
+    bool withPlayer = true;
+    int objectTextures = 24;
+    int meshes = 8;
+    int moveables = 4;
+    int staticMeshes = 3;
+    int flybyCameras = 6;    // TR4/TR5
+    int boxes = 5;
+    int samples = 3;         // sound samples in the sample block
+    int compressionLevel = 6;  // zlib level of the TR4/TR5 chunks
+};
+
+// Where a section was written: for TR4 the sections of the geometry stream have their offsets
+// inside the inflated geometry (inGeometry = true); everything else is a file offset.
+struct SectionPlace {
+    std::string name;       // "rooms", "floor data", "mesh data", "mesh pointers", ...
+    std::size_t offset = 0; // first byte of the section (its count field, if it has one)
+    std::size_t size = 0;   // bytes including the count field
+    bool inGeometry = false;
+};
+using SectionMap = std::vector<SectionPlace>;
+
+Level Generate(const GenOptions& options);  // deterministic from the seed
+
+// The level file bytes in the layout of level.version. Throws std::invalid_argument when a
+// raw section does not hold whole records. `map`, when given, receives every section's place.
+std::vector<std::uint8_t> Serialize(const Level& level, SectionMap* map = nullptr);
+
+// TR4 only: the geometry stream (room block to sample indices) before it is packed.
+std::vector<std::uint8_t> SerializeGeometry(const Level& level, SectionMap* map = nullptr);
+
+std::vector<std::uint8_t> GenerateLevel(const GenOptions& options);  // Serialize(Generate(o))
+
+// "sample<seed>" and the version's usual extension, e.g. "sample1.tr4", "sample1.phd".
+std::string DefaultFileName(LevelVersion version, std::uint32_t seed);
+
+// The byte size of one mesh in the mesh layout of `version`, filler included.
+std::size_t MeshByteSize(const Mesh& mesh, LevelVersion version);
+// Points meshPointers[i] at the start of mesh i (resizing it to the mesh count).
+void RecomputeMeshPointers(Level& level);
+
+}  // namespace vosk::gen
