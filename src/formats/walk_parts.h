@@ -1,0 +1,29 @@
+#pragma once
+// Internal to the section walker: the parts of a level, each walked by its own file.
+
+#include "formats/level_map.h"
+#include "formats/walk_stream.h"
+
+namespace vosk::walk {
+
+// Palettes and raw pages of TR1-TR3 (walk_textures.cpp), from after the version word to the
+// room block.
+void WalkPalettedTextures(StreamWalker& w);
+// Page counts and the three texture chunks of TR4 and TR5 (walk_textures.cpp).
+void WalkPackedTextures(StreamWalker& w, const WalkOptions& options);
+
+// Room blocks of TR1-TR4 (walk_rooms.cpp): lead word, u16 room count, rooms.
+void WalkClassicRooms(StreamWalker& w);
+// TR5 room block (walk_tr5_rooms.cpp): lead word, u32 room count, "XELA" rooms.
+void WalkTr5Rooms(StreamWalker& w);
+
+// Sections O1 to O11 (walk_objects.cpp).
+void WalkObjectBlock(StreamWalker& w, const WalkOptions& options);
+
+// What follows the object block (walk_tail.cpp). TR1-TR3 end with the sample block; TR4 and
+// TR5 end with the sample indices (the TR4 geometry stream, the TR5 level data).
+void WalkTailTr1(StreamWalker& w);
+void WalkTailTr23(StreamWalker& w);
+void WalkTailTr45(StreamWalker& w);
+
+}  // namespace vosk::walk

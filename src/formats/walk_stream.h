@@ -1,0 +1,57 @@
+#pragma once
+// Internal to the section walker: records sections as a walk passes over one byte stream (the
+// level file or the TR4 geometry stream), so that each part of the walk only says what it
+// reads.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/level_map.h"
+#include "support/byte_reader.h"
+
+namespace vosk::walk {
+
+class StreamWalker {
+public:
+    StreamWalker(ByteReader& in, Stream stream, LevelMap& map) : in_(in), stream_(stream), map_(map) {}
+
+    ByteReader& in() { return in_; }
+    LevelMap& map() { return map_; }
+    Stream stream() const { return stream_; }
+    LevelVersion version() const { return map_.version; }
+
+    // Starts a section: reads from here on are blamed on it.
+    void start(std::string_view name);
+    // Records the section begun by start(), from its first byte to the reader's position.
+    SectionInfo& finish(std::uint64_t count, std::uint32_t countBytes);
+
+    // A count field (u16 or u32, `countBytes` wide), then that many records.
+    std::uint64_t counted(std::string_view name, std::uint32_t countBytes, std::uint64_t recordSize);
+    // Records without a count field of their own (zones, 16-bit pages); `count` is reported.
+    void uncounted(std::string_view name, std::uint64_t count, std::uint64_t recordSize);
+    // A block of fixed size.
+    void fixed(std::string_view name, std::uint64_t size);
+    // A marker of `length` bytes whose first letters must be `letters`.
+    void marker(std::string_view name, std::string_view letters, std::uint32_t length);
+    // Everything left in the stream.
+    void rest(std::string_view name);
+
+    // Reports left-over bytes after the last section of the stream as a warning.
+    void warnIfLeftOver();
+    void warn(const std::string& text);
+    // "<file> at offset N": where a warning points.
+    std::string at(std::uint64_t offset) const;
+
+private:
+    ByteReader& in_;
+    Stream stream_;
+    LevelMap& map_;
+    std::string name_;
+    std::uint64_t start_ = 0;
+};
+
+// Raised on a value that contradicts the layout (a lost marker, an inconsistent TR5 room).
+[[noreturn]] void Damaged(const ByteReader& in, std::uint64_t offset, const std::string& detail);
+
+}  // namespace vosk::walk

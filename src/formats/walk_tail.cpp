@@ -1,0 +1,84 @@
+// The sections after the object block, per version: textures of objects and sprites, cameras,
+// sounds, path-finding data, items and what follows them.
+
+#include "formats/record_sizes.h"
+#include "formats/walk_parts.h"
+
+namespace vosk::walk {
+
+namespace {
+
+// Boxes, overlaps and zones: the zones have no count of their own, one record per box.
+void WalkBoxesToZones(StreamWalker& w) {
+    const LevelVersion v = w.version();
+    std::uint64_t boxes = w.counted(section::kBoxes, 4, sizes::Box(v));
+    w.counted(section::kOverlaps, 4, sizes::kOverlap);
+    w.uncounted(section::kZones, boxes, sizes::Zone(v));
+}
+
+// Cinematic frames, demo data, sound map, sound details: the TR1-TR3 end before the samples.
+void WalkCinematicsToSoundDetails(StreamWalker& w) {
+    w.counted(section::kCinematicFrames, 2, sizes::kCinematicFrame);
+    w.counted(section::kDemoData, 2, 1);
+    w.fixed(section::kSoundMap, sizes::SoundMap(w.version()));
+    w.counted(section::kSoundDetails, 4, sizes::kSoundDetail);
+}
+
+}  // namespace
+
+void WalkTailTr1(StreamWalker& w) {
+    const LevelVersion v = w.version();
+    w.counted(section::kObjectTextures, 4, sizes::ObjectTexture(v));
+    w.counted(section::kSpriteTextures, 4, sizes::kSpriteTexture);
+    w.counted(section::kSpriteSequences, 4, sizes::kSpriteSequence);
+    if (v == LevelVersion::Tub) w.fixed(section::kPalette, sizes::kPalette);
+    w.counted(section::kCameras, 4, sizes::kCamera);
+    w.counted(section::kSoundSources, 4, sizes::kSoundSource);
+    WalkBoxesToZones(w);
+    w.counted(section::kAnimatedTextures, 4, 2);
+    w.counted(section::kItems, 4, sizes::Item(v));
+    w.fixed(section::kColourMap, sizes::kColourMap);
+    if (v == LevelVersion::Tr1) w.fixed(section::kPalette, sizes::kPalette);
+    WalkCinematicsToSoundDetails(w);
+    w.rest(section::kSampleBlock);
+}
+
+void WalkTailTr23(StreamWalker& w) {
+    const LevelVersion v = w.version();
+    if (v == LevelVersion::Tr2) w.counted(section::kObjectTextures, 4, sizes::ObjectTexture(v));
+    w.counted(section::kSpriteTextures, 4, sizes::kSpriteTexture);
+    w.counted(section::kSpriteSequences, 4, sizes::kSpriteSequence);
+    w.counted(section::kCameras, 4, sizes::kCamera);
+    w.counted(section::kSoundSources, 4, sizes::kSoundSource);
+    WalkBoxesToZones(w);
+    w.counted(section::kAnimatedTextures, 4, 2);
+    if (v == LevelVersion::Tr3) w.counted(section::kObjectTextures, 4, sizes::ObjectTexture(v));
+    w.counted(section::kItems, 4, sizes::Item(v));
+    w.fixed(section::kColourMap, sizes::kColourMap);
+    WalkCinematicsToSoundDetails(w);
+    w.rest(section::kSampleBlock);
+}
+
+void WalkTailTr45(StreamWalker& w) {
+    const LevelVersion v = w.version();
+    const std::uint32_t markerLength = sizes::MarkerLength(v);
+    w.marker(section::kSpriteMarker, "SPR", markerLength);
+    w.counted(section::kSpriteTextures, 4, sizes::kSpriteTexture);
+    w.counted(section::kSpriteSequences, 4, sizes::kSpriteSequence);
+    w.counted(section::kCameras, 4, sizes::kCamera);
+    w.counted(section::kFlybyCameras, 4, sizes::kFlybyCamera);
+    w.counted(section::kSoundSources, 4, sizes::kSoundSource);
+    WalkBoxesToZones(w);
+    w.counted(section::kAnimatedTextures, 4, 2);
+    w.fixed(section::kAnimatedTextureUv, 1);
+    w.marker(section::kTextureMarker, "TEX", markerLength);
+    w.counted(section::kObjectTextures, 4, sizes::ObjectTexture(v));
+    w.counted(section::kItems, 4, sizes::Item(v));
+    w.counted(section::kAiObjects, 4, sizes::kAiObject);
+    w.counted(section::kDemoData, 2, 1);
+    w.fixed(section::kSoundMap, sizes::SoundMap(v));
+    w.counted(section::kSoundDetails, 4, sizes::kSoundDetail);
+    w.counted(section::kSampleIndices, 4, sizes::kSampleIndex);
+}
+
+}  // namespace vosk::walk
