@@ -1,0 +1,45 @@
+// levelinfo LEVEL [--json] [--meshes]: prints the version, the section map and the rooms of a
+// level of any version; exits non-zero with the error on stderr when the walk fails.
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "formats/level_map.h"
+#include "support/binary_file.h"
+#include "tools/levelinfo/print_map.h"
+
+int main(int argc, char** argv) {
+    const char* path = nullptr;
+    bool json = false;
+    bool meshes = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) json = true;
+        else if (std::strcmp(argv[i], "--meshes") == 0) meshes = true;
+        else if (!path && argv[i][0] != '-') path = argv[i];
+        else {
+            std::cerr << "levelinfo: unknown argument " << argv[i] << "\n";
+            path = nullptr;
+            break;
+        }
+    }
+    if (!path) {
+        std::cerr << "usage: levelinfo LEVEL [--json] [--meshes]\n";
+        return 2;
+    }
+    try {
+        std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(path, "level");
+        vosk::WalkOptions options;
+        options.walkMeshes = meshes;
+        vosk::LevelMap map = vosk::WalkLevel(bytes, path, "level", options);
+        if (json) vosk::levelinfo::PrintJson(std::cout, path, map, meshes);
+        else vosk::levelinfo::PrintTable(std::cout, path, map, meshes);
+    } catch (const vosk::LevelError& e) {
+        std::cerr << "levelinfo: " << e.what() << " (" << e.number() << ")\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "levelinfo: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
