@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/errors.h"
 #include "support/log.h"
 
 namespace vosk {
@@ -70,7 +71,9 @@ std::int16_t FindTextureID(const RoomTextureIds& ids, std::int16_t id);
 std::int32_t NewIdAt(const RoomTextureIds& ids, std::int16_t index);
 
 // The new texture number for a face or animated texture number, as a 16-bit word:
-// NewIdAt(FindTextureID(id)). A new number above 32767 raises the overflow error naming `what`.
-std::uint16_t NewTextureWord(const RoomTextureIds& ids, std::int16_t id, const char* what);
+// NewIdAt(FindTextureID(id)). A new number above 32767 raises the overflow error naming `what`
+// and `place`.
+std::uint16_t NewTextureWord(const RoomTextureIds& ids, std::int16_t id, const char* what,
+                             const ErrorPlace& place = {});
 
 }  // namespace vosk
