@@ -1,0 +1,89 @@
+// pellox-cli: the extractor without a window.
+//
+//     pellox-cli LEVEL OUT.wad [--work-dir DIR]   load a level, write its object set
+//     pellox-cli --check FILE.wad                 read a .wad back and check it
+//
+// Log lines go to standard output, messages and problems to standard error. The exit code is
+// 0 on success, 1 when the work failed, 2 for a wrong command line.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/pellox/program_folder.h"
+#include "support/log.h"
+#include "support/log_sinks.h"
+#include "support/text.h"
+#include "wad/extraction.h"
+#include "wad/wad_reader.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pellox-cli LEVEL OUT.wad [--work-dir DIR]\n"
+    "       pellox-cli --check FILE.wad\n"
+    "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
+    "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
+    "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
+    "(texture.txt for TR5 levels); without it none is written.\n"
+    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set.\n";
+
+int Usage(const char* problem) {
+    if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int Check(const std::string& path, vosk::Log& log) {
+    std::optional<vosk::WadContents> wad = vosk::ReadWad(path, log);
+    if (!wad) return 1;
+    std::vector<std::string> problems = vosk::CheckWadContents(*wad);
+    for (const auto& p : problems) std::fprintf(stderr, "pellox-cli: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
+int Extract(const std::string& level, const std::string& out, const std::string& workDir, vosk::Log& log) {
+    vosk::Extraction extraction(vosk::ProgramFolder(), workDir, log);
+    if (!extraction.Open(level)) return 1;
+    if (!extraction.Prepare()) return 1;
+    return extraction.Save(out) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::string workDir;
+    std::string check;
+    bool checking = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--work-dir" || arg == "--check") {
+            if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
+            (arg == "--check" ? check : workDir) = argv[++i];
+            if (arg == "--check") checking = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option " + arg).c_str());
+        } else {
+            positional.push_back(arg);
+        }
+    }
+
+    vosk::Log log;
+    vosk::StreamSink sink(stdout, stderr);
+    log.addSink(sink);
+
+    if (checking) {
+        if (!positional.empty() || !workDir.empty()) return Usage("--check takes one file and nothing else");
+        return Check(check, log);
+    }
+    if (positional.size() != 2) return Usage(nullptr);
+    const std::string& out = positional[1];
+    if (out.size() < 4 || vosk::ToUpperAscii(out.substr(out.size() - 4)) != ".WAD") {
+        return Usage("the object set's name must end in .wad (the other four files take the same name)");
+    }
+    return Extract(positional[0], out, workDir, log);
+}

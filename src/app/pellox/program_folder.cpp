@@ -1,0 +1,14 @@
+#include "app/pellox/program_folder.h"
+
+#include <system_error>
+
+namespace vosk {
+
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+}  // namespace vosk

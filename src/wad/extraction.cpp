@@ -1,0 +1,74 @@
+#include "wad/extraction.h"
+
+#include <new>
+
+#include "wad/level_loader.h"
+#include "wad/object_textures.h"
+#include "wad/texture_map.h"
+#include "wad/wad_meshes.h"
+
+namespace vosk {
+
+Extraction::Extraction(std::filesystem::path dataDir, std::filesystem::path workDir, Reporter& report)
+    : dataDir_(std::move(dataDir)), workDir_(std::move(workDir)), report_(report) {
+    try {
+        names_ = ReadObjectNames(dataDir_ / kObjectNamesFile);
+    } catch (const LevelError& e) {
+        namesProblem_ = e.what();
+    }
+}
+
+void Extraction::Refuse(const char* routine, const std::string& text) {
+    report_.ShowMessage("Error", text);
+    report_.WriteLog(std::string(routine) + "() -> Error: " + text);
+}
+
+bool Extraction::Open(const std::string& levelPath) {
+    level_.reset();
+    prepared_.reset();
+    level_ = LoadLevel(levelPath, workDir_, report_);
+    return level_.has_value();
+}
+
+bool Extraction::Prepare() {
+    if (!level_) {
+        Refuse("Save", "No level is loaded: open a level before saving an object set.");
+        return false;
+    }
+    prepared_.reset();
+    try {
+        PreparedSet set;
+        set.samples = RebuildObjectTextures(*level_, report_);
+        set.meshes = ConvertMeshes(*level_, report_);
+        set.animations = WadAnimationRecords(*level_);
+        set.meshPointers = RemapMeshPointers(level_->meshPointers, set.meshes);
+        set.textureMap = RebuildTextureMap(*level_, report_);
+        prepared_ = std::move(set);
+        return true;
+    } catch (const LevelError& e) {
+        Refuse("Save", std::string("The object set cannot be made from this level: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        Refuse("Save", "The object set cannot be made from this level: not enough memory.");
+    }
+    return false;
+}
+
+bool Extraction::Save(const std::string& wadPath) {
+    if (!prepared_ && !Prepare()) return false;
+    if (!names_) {
+        Refuse("WriteWad", "No object set was written: the object names (" + std::string(kObjectNamesFile) +
+                               ") could not be read: " + namesProblem_);
+        return false;
+    }
+    try {
+        WriteWad(wadPath, *level_, *prepared_, *names_, dataDir_, report_);
+        return true;
+    } catch (const LevelError& e) {
+        Refuse("WriteWad", std::string("Saving the object set failed: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        Refuse("WriteWad", "The object set was not written: not enough memory.");
+    }
+    return false;
+}
+
+}  // namespace vosk

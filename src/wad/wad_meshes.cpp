@@ -1,0 +1,186 @@
+#include "wad/wad_meshes.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "formats/record_sizes.h"
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "wad/object_textures.h"
+
+namespace vosk {
+
+namespace {
+
+struct Polygon {
+    std::uint16_t shape = 0;
+    std::array<std::uint16_t, 4> vertices{};
+    std::uint16_t texture = 0;
+    std::uint16_t effects = 0;
+};
+
+// One level mesh: its fixed parts as views into the mesh data, its faces as polygons.
+struct LevelMesh {
+    std::span<const std::uint8_t> centreAndRadius;  // 6 + 4 bytes
+    std::int16_t vertexCount = 0;
+    std::span<const std::uint8_t> vertices;
+    std::int16_t normalCount = 0;
+    std::span<const std::uint8_t> normalsOrShades;
+    std::int16_t firstRectangleCount = 0;
+    std::vector<Polygon> polygons;
+    std::uint32_t size = 0;
+};
+
+std::int16_t ReadCount(ByteReader& in, const char* what) {
+    std::int16_t n = in.i16();
+    if (n < 0) in.fail(ErrorKind::DamagedData, std::string(what) + " is negative (" + std::to_string(n) + ")");
+    return n;
+}
+
+class MeshConverter {
+public:
+    MeshConverter(const LoadedLevel& level) : level_(level), tr4Layout_(sizes::IsTr4Family(level.version)) {}
+
+    LevelMesh Read(ByteReader& in) {
+        LevelMesh m;
+        const std::size_t start = in.pos();
+        m.centreAndRadius = in.bytes(10);
+        m.vertexCount = ReadCount(in, "vertex count");
+        m.vertices = in.bytes(in.requireRecords(static_cast<std::uint64_t>(m.vertexCount), 6));
+        m.normalCount = in.i16();
+        // Positive: normals of 6 bytes; zero or negative: minus that many shade words.
+        const std::uint64_t normalBytes = m.normalCount > 0 ? std::uint64_t(m.normalCount) * 6
+                                                            : std::uint64_t(-std::int32_t{m.normalCount}) * 2;
+        m.normalsOrShades = in.bytes(normalBytes);
+
+        m.firstRectangleCount = ReadFaces(in, m, kShapeRectangle, true);
+        ReadFaces(in, m, kShapeTriangle, true);
+        if (!tr4Layout_) {
+            ReadFaces(in, m, kShapeRectangle, false);
+            ReadFaces(in, m, kShapeTriangle, false);
+        }
+        if ((in.pos() - start) % 4 != 0) in.skip(2);  // filler
+        m.size = static_cast<std::uint32_t>(in.pos() - start);
+        return m;
+    }
+
+    void Write(ByteWriter& out, const LevelMesh& m, std::size_t index) {
+        out.bytes(m.centreAndRadius);
+        out.i16(m.vertexCount);
+        out.bytes(m.vertices);
+        out.i16(m.normalCount);
+        out.bytes(m.normalsOrShades);
+        out.i16(CheckedI16(static_cast<std::int64_t>(m.polygons.size()),
+                           ("polygon count of mesh " + std::to_string(index)).c_str()));
+        for (const auto& p : m.polygons) {
+            out.u16(p.shape);
+            const int corners = p.shape == kShapeRectangle ? 4 : 3;
+            for (int c = 0; c < corners; ++c) out.u16(p.vertices[c]);
+            out.u16(p.texture);
+            out.u16(p.effects);
+        }
+        if (m.firstRectangleCount % 2 != 0) out.u16(0);
+    }
+
+private:
+    // Reads one face list into polygons. Textured lists keep their texture word (a triangle's
+    // gets its orientation code); coloured lists (TR1-TR3) get texture and effects 0.
+    std::int16_t ReadFaces(ByteReader& in, LevelMesh& m, std::uint16_t shape, bool textured) {
+        const int corners = shape == kShapeRectangle ? 4 : 3;
+        const std::int16_t count = ReadCount(in, shape == kShapeRectangle ? "rectangle count" : "triangle count");
+        const std::uint64_t faceBytes = 2 * (corners + 1) + (tr4Layout_ ? 2 : 0);
+        in.requireRecords(static_cast<std::uint64_t>(count), faceBytes);
+        for (std::int16_t i = 0; i < count; ++i) {
+            Polygon p;
+            p.shape = shape;
+            for (int c = 0; c < corners; ++c) p.vertices[c] = in.u16();
+            const std::uint16_t word = in.u16();
+            if (tr4Layout_) p.effects = in.u16();
+            if (textured) {
+                p.texture = word;
+                if (shape == kShapeTriangle) {
+                    if (level_.version == LevelVersion::Tr5 && word >= level_.objectTextures.size()) {
+                        in.fail(ErrorKind::IndexOutOfRange,
+                                "triangle texture index " + std::to_string(word) + " lies outside the " +
+                                    std::to_string(level_.objectTextures.size()) + " object textures");
+                    }
+                    const std::uint16_t code = ClassifyObjectTexture(level_.objectTextures, level_.version, word);
+                    p.texture = static_cast<std::uint16_t>(word ^ (code * 4096));
+                }
+            } else {
+                p.effects = 0;
+            }
+            m.polygons.push_back(p);
+        }
+        return count;
+    }
+
+    const LoadedLevel& level_;
+    bool tr4Layout_;
+};
+
+}  // namespace
+
+WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
+    report.SetProgress(0);
+    report.WriteLog("Building meshes table");
+    MeshConverter converter(level);
+    ByteReader in(level.meshData, "mesh data");
+    std::vector<LevelMesh> meshes;
+    WadMeshes result;
+    // The table grows with the level: every mesh up to the end of the mesh data is taken.
+    while (!in.atEnd()) {
+        in.setSection("mesh " + std::to_string(meshes.size()));
+        const auto oldOffset = static_cast<std::uint32_t>(in.pos());
+        meshes.push_back(converter.Read(in));
+        result.starts.push_back({oldOffset, 0});
+        result.levelSizes.push_back(meshes.back().size);
+    }
+    report.WriteLog("Number of meshes: " + std::to_string(meshes.size()));
+    report.SetProgress(33);
+
+    report.WriteLog("Converting meshes in WAD format");
+    ByteWriter out;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const std::size_t start = out.pos();
+        if (start > UINT32_MAX) {
+            throw LevelError(ErrorKind::Overflow, "the converted meshes exceed 4 GB",
+                             {"object set", "mesh data", ErrorPlace::kNoOffset});
+        }
+        result.starts[i].newOffset = static_cast<std::uint32_t>(start);
+        converter.Write(out, meshes[i], i);
+        result.wadSizes.push_back(static_cast<std::uint32_t>(out.pos() - start));
+    }
+    if (out.pos() > UINT32_MAX) {
+        throw LevelError(ErrorKind::Overflow, "the converted meshes exceed 4 GB",
+                         {"object set", "mesh data", ErrorPlace::kNoOffset});
+    }
+    result.data = out.take();
+    report.SetProgress(100);
+    report.SetProgress(0);
+    report.WriteLog("Conversion done");
+    return result;
+}
+
+std::uint32_t FindNewMeshOffset(const WadMeshes& meshes, std::uint32_t oldOffset) {
+    // Mesh starts ascend, so the search can halve.
+    auto it = std::lower_bound(meshes.starts.begin(), meshes.starts.end(), oldOffset,
+                               [](const MeshOffset& m, std::uint32_t v) { return m.oldOffset < v; });
+    if (it != meshes.starts.end() && it->oldOffset == oldOffset) return it->newOffset;
+    return 0;
+}
+
+std::vector<std::uint32_t> RemapMeshPointers(std::span<const std::uint32_t> pointers, const WadMeshes& meshes) {
+    std::vector<std::uint32_t> out;
+    out.reserve(pointers.size());
+    for (std::uint32_t p : pointers) out.push_back(FindNewMeshOffset(meshes, p));
+    return out;
+}
+
+std::vector<std::uint8_t> WadAnimationRecords(const LoadedLevel& level) {
+    if (sizes::IsTr4Family(level.version)) return level.animations.bytes;
+    return std::vector<std::uint8_t>(std::size_t{level.animations.count} * sizes::Animation(LevelVersion::Tr4), 0);
+}
+
+}  // namespace vosk

@@ -1,0 +1,88 @@
+#include "wad/wad_records.h"
+
+#include "formats/record_sizes.h"
+
+namespace vosk {
+
+MoveableRecord ReadMoveable(ByteReader& in) {
+    MoveableRecord m;
+    m.objectId = in.u32();
+    m.meshCount = in.u16();
+    m.firstMesh = in.u16();
+    m.meshTree = in.u32();
+    m.frameOffset = in.u32();
+    m.animation = in.u16();
+    return m;
+}
+
+void WriteMoveable(ByteWriter& out, const MoveableRecord& m) {
+    out.u32(m.objectId);
+    out.u16(m.meshCount);
+    out.u16(m.firstMesh);
+    out.u32(m.meshTree);
+    out.u32(m.frameOffset);
+    out.u16(m.animation);
+}
+
+StaticMeshRecord ReadStaticMesh(ByteReader& in) {
+    StaticMeshRecord s;
+    s.staticId = in.u32();
+    s.mesh = in.u16();
+    for (auto& v : s.visibilityBox) v = in.i16();
+    for (auto& v : s.collisionBox) v = in.i16();
+    s.flags = in.u16();
+    return s;
+}
+
+void WriteStaticMesh(ByteWriter& out, const StaticMeshRecord& s) {
+    out.u32(s.staticId);
+    out.u16(s.mesh);
+    for (auto v : s.visibilityBox) out.i16(v);
+    for (auto v : s.collisionBox) out.i16(v);
+    out.u16(s.flags);
+}
+
+ObjectTexture ReadObjectTexture(ByteReader& in, LevelVersion v) {
+    ObjectTexture t;
+    t.attribute = in.u16();
+    t.tile = in.u16();
+    if (sizes::IsTr4Family(v)) t.flags = in.u16();
+    for (auto& c : t.corners) {
+        c.xCoordinate = in.u8();
+        c.xPixel = in.u8();
+        c.yCoordinate = in.u8();
+        c.yPixel = in.u8();
+    }
+    if (sizes::IsTr4Family(v)) {
+        t.uOrigin = in.u32();
+        t.vOrigin = in.u32();
+        t.width = in.u32();
+        t.height = in.u32();
+    }
+    if (v == LevelVersion::Tr5) t.filler = in.u16();
+    return t;
+}
+
+TextureSample ReadTextureSample(ByteReader& in) {
+    TextureSample s;
+    s.x = in.u8();
+    s.y = in.u8();
+    s.page = in.u16();
+    s.flipX = in.u8();
+    s.width = in.u8();
+    s.flipY = in.u8();
+    s.height = in.u8();
+    return s;
+}
+
+void WriteTextureSample(ByteWriter& out, const TextureSample& s) {
+    out.u8(s.x);
+    out.u8(s.y);
+    out.u16(s.page);
+    out.u8(s.flipX);
+    out.u8(s.width);
+    out.u8(s.flipY);
+    out.u8(s.height);
+}
+
+}  // namespace vosk
