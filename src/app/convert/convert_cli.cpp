@@ -1,0 +1,74 @@
+// convert-cli: one conversion without a window. Log lines go to standard output as they
+// happen and to "vosk.log" in the work folder; the exit status is 0 only when the conversion
+// reached "Conversion done".
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/convert/convert_cli_args.h"
+#include "compiler/convert_level.h"
+#include "support/errors.h"
+#include "support/log_sinks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines to standard output; message boxes are reported once, from the result, on standard
+// error.
+class LineSink : public vosk::LogSink {
+public:
+    void OnLine(std::string_view line) override {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+};
+
+fs::path ProgramFolder(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = vosk::ParseConvertCliArgs(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage());
+        return 2;
+    }
+    if (!vosk::IsTr4SourcePath(parsed->source)) {
+        std::fprintf(stderr,
+                     "convert-cli: '%s' does not end in TR4. Room files (.tom) must first be compiled into a TR4 "
+                     "level with the level editor's tom2pc.exe; convert-cli converts TR4 levels only.\n",
+                     parsed->source.c_str());
+        return 2;
+    }
+    fs::path programFolder = ProgramFolder(argv[0]);
+    vosk::ConvertOptions options = parsed->options;
+    if (!parsed->workFolderGiven) options.workFolder = programFolder;
+    options.optimiserPath = programFolder / "toptimizer.exe";
+
+    vosk::Log log;
+    LineSink lines;
+    log.addSink(lines);
+    try {
+        vosk::LogFileSink file(options.workFolder, log);
+        log.addSink(file);
+        vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
+        log.removeSink(file);
+        if (result.outcome == vosk::ConvertOutcome::Done) return 0;
+        std::fprintf(stderr, "convert-cli: %s\n", result.message.c_str());
+        return result.outcome == vosk::ConvertOutcome::EarlyExit ? 3 : 4;
+    } catch (const vosk::LevelError& e) {
+        std::fprintf(stderr, "convert-cli: %s\n", e.what());
+        return 4;
+    }
+}

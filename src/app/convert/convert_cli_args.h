@@ -1,0 +1,29 @@
+#pragma once
+// The command line of convert-cli:
+//   convert-cli SOURCE BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]
+//               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/convert_options.h"
+
+namespace vosk {
+
+struct ConvertCliArgs {
+    std::string source, base, newLevel;
+    ConvertOptions options;
+    bool workFolderGiven = false;
+};
+
+// Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
+std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>& args, std::string& error);
+
+// True when the source names a TR4 level (its last three characters, upper-cased, are "TR4");
+// anything else is a level-editor room file, which this command does not compile.
+bool IsTr4SourcePath(const std::string& path);
+
+const char* ConvertCliUsage();
+
+}  // namespace vosk

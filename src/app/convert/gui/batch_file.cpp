@@ -1,0 +1,40 @@
+#include "app/convert/gui/batch_file.h"
+
+namespace vosk::gui {
+
+std::optional<std::string> QuoteBatchArgument(std::string_view path) {
+    // Blanks and separators split arguments; the rest chain, redirect, group or escape
+    // commands when they stand outside quotes.
+    constexpr std::string_view kSpecial = " \t,;=&|<>^()!";
+    bool needsQuotes = path.empty();
+    std::string body;
+    body.reserve(path.size() + 2);
+    for (char c : path) {
+        if (c == '"' || c == '\r' || c == '\n' || c == '\0') return std::nullopt;
+        if (kSpecial.find(c) != std::string_view::npos) needsQuotes = true;
+        if (c == '%') {
+            body += "%%";  // a batch file expands %...% even inside quotes
+            continue;
+        }
+        body += c;
+    }
+    if (!needsQuotes) return body;
+    return "\"" + body + "\"";
+}
+
+std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex) {
+    std::optional<std::string> source = QuoteBatchArgument(sourceBox);
+    if (!source) return std::nullopt;
+    std::string text;
+    for (const std::string& line : {std::string("@echo off"), std::string("echo Kessrin beta"),
+                                    std::string("echo Created by Brenwick"), std::string("echo."),
+                                    std::string("echo Building TR4 level..."), "tom2pc.exe " + *source,
+                                    std::string("echo Building destination level..."),
+                                    "convert.exe " + std::to_string(selectedIndex)}) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace vosk::gui

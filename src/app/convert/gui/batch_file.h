@@ -1,0 +1,22 @@
+#pragma once
+// The batch file that compiles the selected entry's room file with the level editor's
+// compiler and then runs that entry's conversion from the command line.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vosk::gui {
+
+inline constexpr const char* kDefaultBatchName = "CONV.BAT";
+
+// A path as one argument of the command interpreter: in quotes when it holds a blank or a
+// character the interpreter treats specially, with '%' doubled so that nothing expands.
+// Nothing for text that no quoting makes safe (a quote, a line break, a zero byte).
+std::optional<std::string> QuoteBatchArgument(std::string_view path);
+
+// The eight lines, each ending in CR LF. `selectedIndex` is -1 when no entry is selected.
+// Nothing when the source path cannot be made a safe argument.
+std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex);
+
+}  // namespace vosk::gui

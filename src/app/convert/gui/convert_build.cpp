@@ -1,0 +1,196 @@
+// "&Build level", "Extract &WAD" and the command-line mode: everything that starts a job.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/convert/gui/command_line.h"
+#include "app/convert/gui/convert_form.h"
+#include "app/convert/gui/job_runner.h"
+#include "app/convert/gui/qt_text.h"
+#include "app/convert/gui/user_dialogs.h"
+
+namespace vosk::gui {
+
+namespace {
+
+std::optional<ExternalCommand> DefaultRoomCompiler(const std::filesystem::path& trleFolder, const std::string& roomFile) {
+    std::optional<std::filesystem::path> wine;
+    QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (!found.isEmpty()) wine = PathFromQt(found);
+    return RoomCompilerCommand(trleFolder, roomFile, wine);
+}
+
+}  // namespace
+
+BuildRequest ConvertForm::snapshot(const std::string& source) const {
+    BuildRequest r;
+    r.source = source;
+    r.base = FromQt(Text2->text());
+    r.newLevel = FromQt(Text3->text());
+    r.eraseItems = Check1->isChecked();
+    r.eraseStatics = Check2->isChecked();
+    r.optimizeTextures = Check3->isChecked();
+    r.cutscene = Check4->isChecked();
+    r.convertLights = Check5->isChecked();
+    r.laraType = std::max(0, Combo1->currentIndex());
+    r.weather = std::max(0, Combo2->currentIndex());
+    r.uvRange = FromQt(Text4->text());
+    r.workFolder = setup_.filesFolder;
+    return r;
+}
+
+void ConvertForm::setRunning(bool running) {
+    Command1->setEnabled(!running);
+    Command7->setEnabled(!running);
+    Command13->setEnabled(!running && selectedLevel() >= 0);
+}
+
+void ConvertForm::buildLevel() {
+    if (busy()) return;
+    l->clear();
+    l2->clear();
+    l3->clear();
+    l4->clear();
+    const std::string source = FromQt(Text1->text());
+    if (IsTr4Path(source)) {
+        startConversion(source, false);
+        return;
+    }
+    startRoomCompiler(source, false);
+}
+
+void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromCommandLine) {
+    const std::string levelName = RoomLevelName(roomFile);
+    writeLog("Compiling TOM");
+    const std::filesystem::path folder = trleFolder();
+    if (!folder.empty()) QDir::setCurrent(PathToQt(folder));
+    auto commandFor = setup_.roomCompiler ? setup_.roomCompiler : DefaultRoomCompiler;
+    std::optional<ExternalCommand> command = commandFor(folder, roomFile);
+    if (!command) {
+        writeLog("BuildLevel() -> Error: cannot start " + (folder / kRoomCompiler).string() +
+                 ": wine is not installed, and it is needed to run the level editor's compiler here");
+        emit jobFinished(kConversionStopped);
+        return;
+    }
+    QStringList arguments;
+    for (const std::string& a : command->arguments) arguments << ToQt(a);
+    roomCompiler_ = new QProcess(this);
+    roomCompiler_->setProgram(ToQt(command->program));
+    roomCompiler_->setArguments(arguments);
+    roomCompiler_->setWorkingDirectory(PathToQt(command->workingDirectory));
+    roomCompiler_->setProcessChannelMode(QProcess::ForwardedChannels);
+    setRunning(true);
+
+    // The conversion reads the compiled level, so it starts only once the compiler has ended.
+    connect(roomCompiler_, &QProcess::finished, this, [this, folder, levelName, fromCommandLine](int code, QProcess::ExitStatus status) {
+        roomCompiler_->deleteLater();
+        roomCompiler_ = nullptr;
+        if (status != QProcess::NormalExit) {
+            writeLog("BuildLevel() -> Error: " + std::string(kRoomCompiler) + " stopped abnormally");
+        } else if (code != 0) {
+            writeLog("BuildLevel() -> " + std::string(kRoomCompiler) + " ended with status " + std::to_string(code));
+        }
+        QApplication::beep();
+        startConversion(CompiledLevelPath(folder, levelName).string(), fromCommandLine);
+    });
+    connect(roomCompiler_, &QProcess::errorOccurred, this, [this, fromCommandLine](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || !roomCompiler_) return;
+        writeLog("BuildLevel() -> Error: cannot start " + FromQt(roomCompiler_->program()) + ": " +
+                 FromQt(roomCompiler_->errorString()));
+        roomCompiler_->deleteLater();
+        roomCompiler_ = nullptr;
+        setRunning(false);
+        emit jobFinished(kConversionStopped);
+        if (fromCommandLine) endCommandLine(kExitConversionFailed);
+    });
+    roomCompiler_->start();
+}
+
+void ConvertForm::startConversion(const std::string& source, bool fromCommandLine) {
+    BuildRequest request = snapshot(source);
+    pendingNewLevel_ = request.newLevel;
+    fromCommandLineJob_ = fromCommandLine;
+    setRunning(true);
+    runner_->start([request](Reporter& report) { return RunConversion(request, report); });
+}
+
+void ConvertForm::extractWad() {
+    if (busy()) return;
+    pendingNewLevel_.clear();
+    fromCommandLineJob_ = false;
+    setRunning(true);
+    const std::string path = FromQt(Text1->text());
+    const std::filesystem::path work = setup_.filesFolder;
+    runner_->start([path, work](Reporter& report) { return RunTr4Reader(path, work, report); });
+}
+
+void ConvertForm::jobEnded(int result) {
+    setRunning(false);
+    if (result == kConversionDone && !pendingNewLevel_.empty()) {
+        std::error_code ec;
+        std::filesystem::path written = std::filesystem::absolute(pendingNewLevel_, ec);
+        writeLog("New level written to:");
+        writeLog("   " + (ec ? pendingNewLevel_ : written.lexically_normal().string()));
+    }
+    pendingNewLevel_.clear();
+    emit jobFinished(result);
+    if (fromCommandLineJob_) {
+        fromCommandLineJob_ = false;
+        endCommandLine(result == kConversionDone ? kExitDone : kExitConversionFailed);
+    }
+}
+
+void ConvertForm::endCommandLine(int status) {
+    // Later, from the event loop: the program may not have entered it yet.
+    auto exitProgram = setup_.exitProgram ? setup_.exitProgram : [](int s) { QCoreApplication::exit(s); };
+    QTimer::singleShot(0, this, [exitProgram, status] { exitProgram(status); });
+}
+
+void ConvertForm::failCommandLine(const QString& text) {
+    writeLog(FromQt(text));
+    std::fprintf(stderr, "convert: %s\n", FromQt(text).c_str());
+    dialogs_->message(this, QStringLiteral("Error"), text, UserDialogs::Icon::Critical);
+    endCommandLine(kExitBadArguments);
+}
+
+bool ConvertForm::RunCommandLine() {
+    const QString argument = setup_.arguments.join(QLatin1Char(' '));
+    if (argument.trimmed().isEmpty()) return false;
+    if (!settingsLoaded_) {
+        failCommandLine(QStringLiteral("No level list: %1 is missing or is not a settings file. Start convert without "
+                                       "arguments to choose the level-editor folder and add levels.")
+                            .arg(ToQt((setup_.filesFolder / kSettingsFileName).string())));
+        return true;
+    }
+    const std::int64_t index = LeadingNumber(FromQt(argument));
+    const auto count = static_cast<std::int64_t>(settings_.Levels.size());
+    if (index < 0 || index >= count) {
+        failCommandLine(count == 0 ? QStringLiteral("There is no level %1: the level list is empty.").arg(index)
+                                   : QStringLiteral("There is no level %1: the level list holds levels 0 to %2.")
+                                         .arg(index)
+                                         .arg(count - 1));
+        return true;
+    }
+    ll->setCurrentRow(static_cast<int>(index));
+    fixedSize_ = QSize(Twips(6360), Twips(5685));
+    setFixedSize(fixedSize_);
+
+    const std::string source = FromQt(Text1->text());
+    if (IsTr4Path(source)) {
+        startConversion(source, true);
+    } else {
+        // The batch file has already run the editor's compiler.
+        startConversion(CompiledLevelPath(trleFolder(), RoomLevelName(source)).string(), true);
+    }
+    return true;
+}
+
+}  // namespace vosk::gui

@@ -1,0 +1,24 @@
+// convert: the level compiler's window. With one argument, the number of a listed level, it
+// converts that level and ends with status 0 only when the conversion was done.
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "app/convert/gui/convert_form.h"
+#include "app/convert/gui/program_folder.h"
+#include "app/convert/gui/qt_text.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("vosk"));
+    QCoreApplication::setApplicationName(QStringLiteral("convert"));
+
+    vosk::gui::ConvertFormSetup setup;
+    setup.filesFolder = vosk::gui::ChooseFilesFolder(
+        vosk::gui::PathFromQt(QCoreApplication::applicationDirPath()),
+        vosk::gui::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    setup.arguments = QCoreApplication::arguments().mid(1);
+
+    vosk::gui::ConvertForm form(std::move(setup));
+    form.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The state of one conversion, shared by its phases: the levels held in memory with a reader
+// over each, the new level being assembled, the target version and the values one phase
+// leaves for a later one. Lives for one call of ConvertLevel; nothing is global.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "compiler/cinematics.h"
+#include "compiler/convert_options.h"
+#include "formats/level_version.h"
+#include "rooms/source_rooms.h"
+#include "rooms/tr3_rooms.h"
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "support/log.h"
+
+namespace vosk {
+
+// File roles as errors name them.
+inline constexpr const char* kSourceRole = "source level";
+inline constexpr const char* kGeometryRole = "source level geometry";
+inline constexpr const char* kBaseRole = "base level";
+inline constexpr const char* kNewRole = "new level";
+
+struct Conversion {
+    Conversion(const ConvertOptions& options, Reporter& report, std::filesystem::path newPath,
+               std::filesystem::path workFolder, std::vector<std::uint8_t> sourceBytes,
+               std::vector<std::uint8_t> baseBytes);
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    const ConvertOptions& options;
+    Reporter& report;
+    std::filesystem::path newPath;
+    std::filesystem::path workFolder;
+
+    // The levels, whole. The geometry is the source's unpacked level data; from the geometry
+    // phase on, the source's sections are read from it.
+    std::vector<std::uint8_t> sourceBytes;
+    std::vector<std::uint8_t> baseBytes;
+    std::vector<std::uint8_t> geometryBytes;
+    ByteReader source;
+    ByteReader base;
+    std::optional<ByteReader> geometry;
+    ByteWriter out;  // the new level
+
+    LevelVersion target = LevelVersion::Tr3;
+    std::int32_t basePageCount = 0;  // pages the base contributes; the first source room page
+
+    SourceRooms rooms;                     // the source's rooms, converted in place
+    FaceTextureList faceTextures;          // texture numbers of every room face
+    std::vector<std::size_t> roomFacePos;  // per room: its rectangle count in `out`
+
+    std::size_t animTexPos = 0;               // first animated texture word in `out`
+    std::vector<std::uint16_t> animTexWords;  // the source's words as copied
+    std::vector<FlybyCamera> flybyCameras;    // kept for the cinematic frames
+    PlayerPosition lara;                      // reference point of the cinematic frames
+
+    bool newLevelComplete = false;  // written to disk whole
+    std::chrono::steady_clock::time_point start;
+
+    ByteReader& geo();  // the geometry reader; the geometry phase must have run
+};
+
+// Byte total of count records: an overflow of the 32-bit signed total is the overflow error,
+// records past the end of `in` the read error.
+std::uint64_t SectionBytes(const ByteReader& in, std::uint64_t count, std::uint32_t recordSize, const char* section);
+// Reads a u32 count and passes over its records.
+std::uint32_t SkipCountedSection(ByteReader& in, std::uint32_t recordSize, const char* section);
+// Reads a u32 count, writes it and copies its records as one block.
+std::uint32_t CopyCountedSection(ByteReader& in, ByteWriter& out, std::uint32_t recordSize, const char* section);
+// Copies a fixed-size block.
+void CopyBlock(ByteReader& in, ByteWriter& out, std::uint64_t n, const char* section);
+// Reads a 3-letter marker and checks it.
+void ExpectMarker(ByteReader& in, std::string_view marker, const char* section);
+
+}  // namespace vosk

@@ -1,0 +1,27 @@
+#include <string>
+
+#include "compiler/phases.h"
+#include "formats/record_sizes.h"
+#include "support/binary_file.h"
+
+namespace vosk {
+
+void EndingPhase(Conversion& c) {
+    c.report.WriteLog("Copying color map");
+    CopyBlock(c.base, c.out, sizes::kColourMap, "colour map");
+    if (c.options.cutScene) {
+        c.base.setSection("cinematic frames");
+        std::uint16_t baseFrames = c.base.u16();
+        c.base.skip(SectionBytes(c.base, baseFrames, sizes::kCinematicFrame, "cinematic frames"));
+        std::vector<CinematicFrame> frames = BuildCinematicFrames(c.flybyCameras, c.lara, c.report);
+        WriteCinematicFrames(c.out, frames);
+    }
+    // Cinematic frames (unless rebuilt), demo data, sound map, sound details and samples:
+    // the base's, to its last byte, in one block.
+    CopyBlock(c.base, c.out, c.base.remaining(), "rest of the base level");
+
+    WriteWholeFile(c.newPath, c.out.data(), kNewRole);
+    c.newLevelComplete = true;
+}
+
+}  // namespace vosk

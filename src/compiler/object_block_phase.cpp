@@ -1,0 +1,48 @@
+#include <string>
+
+#include "compiler/phases.h"
+#include "formats/record_sizes.h"
+
+namespace vosk {
+
+namespace {
+
+// Passes over the source's section and copies the base's in its place.
+void TakeFromBase(Conversion& c, std::uint32_t sourceRecord, std::uint32_t baseRecord, const char* section) {
+    SkipCountedSection(c.geo(), sourceRecord, section);
+    CopyCountedSection(c.base, c.out, baseRecord, section);
+}
+
+}  // namespace
+
+void ObjectBlockPhase(Conversion& c) {
+    ByteReader& src = c.geo();
+    SkipCountedSection(c.base, 2, "floor data");
+
+    c.report.WriteLog("Copying floordata");
+    src.setSection("floor data");
+    std::uint32_t words = src.u32();
+    std::uint64_t bytes = SectionBytes(src, words, 2, "floor data");
+    c.report.WriteLog("   Floordata size: " + std::to_string(bytes) + " bytes");
+    c.out.u32(words);
+    c.out.bytes(src.bytes(bytes));
+
+    c.report.WriteLog("Copying objects data");
+    TakeFromBase(c, 2, 2, "mesh data");
+    TakeFromBase(c, sizes::kMeshPointer, sizes::kMeshPointer, "mesh pointers");
+    SkipCountedSection(src, sizes::Animation(LevelVersion::Tr4), "animations");
+
+    c.report.WriteLog("Copying animations data");
+    CopyCountedSection(c.base, c.out, sizes::Animation(c.target), "animations");
+    TakeFromBase(c, sizes::kStateChange, sizes::kStateChange, "state changes");
+    TakeFromBase(c, sizes::kAnimDispatch, sizes::kAnimDispatch, "animation dispatches");
+    TakeFromBase(c, 2, 2, "animation commands");
+    TakeFromBase(c, 4, 4, "mesh trees");
+    TakeFromBase(c, 2, 2, "frames");
+
+    c.report.WriteLog("Copying moveables & static meshes data");
+    TakeFromBase(c, sizes::Moveable(LevelVersion::Tr4), sizes::Moveable(c.target), "moveables");
+    TakeFromBase(c, sizes::kStaticMesh, sizes::kStaticMesh, "static meshes");
+}
+
+}  // namespace vosk

@@ -1,0 +1,98 @@
+#include <string>
+
+#include "compiler/animated_textures.h"
+#include "compiler/phases.h"
+#include "compiler/texture_remap.h"
+#include "formats/record_sizes.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr std::uint16_t kTriangleFlag = 0x8000;  // TR4 marks triangle textures in the tile word
+
+// The fields of a 38-byte TR4 object texture that the older records keep.
+struct SourceObjectTexture {
+    std::uint16_t attribute = 0;
+    std::uint16_t tile = 0;
+    std::array<std::uint8_t, 16> corners{};  // Xcoordinate, Xpixel, Ycoordinate, Ypixel per corner
+};
+
+std::vector<SourceObjectTexture> ReadSourceObjectTextures(ByteReader& src) {
+    src.setSection("animated texture UV");
+    src.u8();  // the UV value, not carried over to the older versions
+    ExpectMarker(src, "TEX", "texture marker");
+    src.setSection("object textures");
+    std::uint32_t count = src.u32();
+    SectionBytes(src, count, sizes::ObjectTexture(LevelVersion::Tr4), "object textures");
+    std::vector<SourceObjectTexture> textures(count);
+    for (auto& t : textures) {
+        t.attribute = src.u16();
+        t.tile = src.u16();
+        src.u16();  // flags
+        auto corners = src.bytes(16);
+        std::copy(corners.begin(), corners.end(), t.corners.begin());
+        src.skip(16);  // U and V origin, width, height
+    }
+    return textures;
+}
+
+const SourceObjectTexture& SourceTexture(const std::vector<SourceObjectTexture>& textures, std::int32_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= textures.size()) {
+        throw LevelError(ErrorKind::IndexOutOfRange,
+                         "texture number " + std::to_string(id) + " is used by the rooms, but the source has " +
+                             std::to_string(textures.size()) + " object textures",
+                         {kGeometryRole, "object textures"});
+    }
+    return textures[static_cast<std::size_t>(id)];
+}
+
+void WriteTr3RoomTextures(Conversion& c, const RoomTextureIds& ids,
+                          const std::vector<SourceObjectTexture>& sourceTextures) {
+    c.report.WriteLog("Writing room object textures");
+    for (std::size_t i = 0; i < ids.entries.size(); ++i) {
+        SourceObjectTexture t = SourceTexture(sourceTextures, ids.entries[i].sourceId);
+        if (t.tile & kTriangleFlag) {
+            c.report.WriteLog("Erasing 'Triangle-flag' in object texture #" + std::to_string(i));
+            t.tile &= ~kTriangleFlag;
+        }
+        std::int16_t tile = CheckedI16(std::int64_t{t.tile} + c.basePageCount, "texture page plus base page count",
+                                       {kNewRole, "object textures"});
+        // TR3 takes a corner marker byte of 0 for "no corner"; TR4 uses 0 as a real value.
+        for (std::size_t k = 0; k < 16; k += 4) {
+            if (t.corners[k] == 0) t.corners[k] = 1;
+            if (t.corners[k + 2] == 0) t.corners[k + 2] = 1;
+        }
+        c.out.u16(t.attribute);
+        c.out.i16(tile);
+        c.out.bytes(t.corners);
+    }
+}
+
+}  // namespace
+
+void ObjectTexturesPhase(Conversion& c) {
+    std::vector<SourceObjectTexture> sourceTextures = ReadSourceObjectTextures(c.geo());
+    if (c.target != LevelVersion::Tr3) {
+        throw LevelError(ErrorKind::DamagedData,
+                         std::string("no object texture writer for ") + VersionName(c.target) + " targets yet",
+                         {kNewRole, ""});
+    }
+    c.report.WriteLog("Copying TR3 object textures    ");
+    c.base.setSection("object textures");
+    std::uint32_t baseCount = c.base.u32();
+    auto baseTextures = c.base.bytes(SectionBytes(c.base, baseCount, sizes::ObjectTexture(c.target), "object textures"));
+
+    TextureNumberList numbers;
+    for (std::int32_t n : c.faceTextures) numbers.add(n);
+    TextureTables tables = BuildTextureTables(numbers, c.animTexWords, baseCount, c.report);
+    RemapTr23TextureIds(c.out.data(), c.roomFacePos, tables.ids, c.report);
+    RewriteAnimatedTextures(c.out.data(), c.animTexPos, tables.animated, tables.ids);
+
+    c.out.u32(baseCount + static_cast<std::uint32_t>(tables.ids.entries.size()));
+    c.out.bytes(baseTextures);
+    WriteTr3RoomTextures(c, tables.ids, sourceTextures);
+    c.report.SetProgress(90);
+}
+
+}  // namespace vosk

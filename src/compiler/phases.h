@@ -1,0 +1,35 @@
+#pragma once
+// The phases of a conversion, in the order ConvertLevel runs them. Each reads the source (or
+// its geometry) and the base forward from where the previous phase left them and appends to
+// the new level.
+
+#include "compiler/conversion.h"
+
+namespace vosk {
+
+// Palettes and texture pages: the base's pages keep their numbers, the source's room pages
+// follow them. Sets the base page count.
+void TexturesPhase(Conversion& c);
+// Inflates the source's level data; its sections are read from it from here on.
+void GeometryPhase(Conversion& c);
+// Reads the source rooms and walks the base past its own. False when the walk found a damaged
+// TR5 room label and the conversion stops (the line is logged).
+bool ReadRoomsPhase(Conversion& c);
+// Converts the rooms to the target's layout and writes the room block.
+void ConvertRooms(Conversion& c);
+void SaveConvertedRooms(Conversion& c);
+// Floor data from the source; meshes, animations, moveables and statics from the base.
+void ObjectBlockPhase(Conversion& c);
+// Sprite textures and sequences from the base.
+void SpritesPhase(Conversion& c);
+// Cameras, sound sources, boxes, overlaps, zones and animated textures from the source.
+void CamerasBoxesPhase(Conversion& c);
+// The base's object textures, then the source textures the rooms use; faces and animated
+// textures renumbered.
+void ObjectTexturesPhase(Conversion& c);
+// Items from the source.
+void ItemsPhase(Conversion& c);
+// Colour map, cinematic frames and the rest of the base; writes the new level to disk.
+void EndingPhase(Conversion& c);
+
+}  // namespace vosk

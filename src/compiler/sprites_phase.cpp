@@ -1,0 +1,17 @@
+#include "compiler/phases.h"
+#include "formats/record_sizes.h"
+
+namespace vosk {
+
+void SpritesPhase(Conversion& c) {
+    ByteReader& src = c.geo();
+    ExpectMarker(src, "SPR", "sprite marker");
+    SkipCountedSection(src, sizes::kSpriteTexture, "sprite textures");
+
+    c.report.WriteLog("Copying sprites");
+    CopyCountedSection(c.base, c.out, sizes::kSpriteTexture, "sprite textures");
+    SkipCountedSection(src, sizes::kSpriteSequence, "sprite sequences");
+    CopyCountedSection(c.base, c.out, sizes::kSpriteSequence, "sprite sequences");
+}
+
+}  // namespace vosk

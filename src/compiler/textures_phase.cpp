@@ -1,0 +1,86 @@
+#include <string>
+
+#include "compiler/phases.h"
+#include "formats/record_sizes.h"
+#include "support/zlib_chunk.h"
+
+namespace vosk {
+
+namespace {
+
+// Bytes of `pages` pages of `pageSize` bytes, as a 32-bit signed size.
+std::uint64_t PageBytes(std::int64_t pages, std::uint32_t pageSize, const ErrorPlace& place) {
+    std::int64_t bytes = pages * pageSize;
+    if (pages < 0 || bytes > INT32_MAX) {
+        throw LevelError(ErrorKind::Overflow,
+                         std::to_string(pages) + " texture pages of " + std::to_string(pageSize) +
+                             " bytes do not fit a 32-bit signed size",
+                         place);
+    }
+    return static_cast<std::uint64_t>(bytes);
+}
+
+}  // namespace
+
+void TexturesPhase(Conversion& c) {
+    LevelVersion t = c.target;
+    if (t == LevelVersion::Tr2 || t == LevelVersion::Tr3) {
+        c.report.WriteLog("Copying 8 bit palette");
+        CopyBlock(c.base, c.out, sizes::kPalette, "palette");
+        c.report.WriteLog("Copying 16 bit palette");
+        CopyBlock(c.base, c.out, sizes::kPalette16, "16-bit palette");
+    }
+
+    // The source: only its room pages in the 16-bit format are kept.
+    c.source.setSection("page counts");
+    std::uint64_t countsAt = c.source.absolutePos();
+    std::int16_t sourceRoomPages = c.source.i16();
+    if (sourceRoomPages < 0) {
+        throw LevelError(ErrorKind::Overflow, "room page count " + std::to_string(sourceRoomPages) + " is negative",
+                         {kSourceRole, "page counts", countsAt});
+    }
+    c.source.skip(4);  // object and bump page counts
+    ReadChunk(c.source, "32-bit texture chunk");
+    ZlibChunk chunk16 = ReadChunk(c.source, "16-bit texture chunk");
+    std::vector<std::uint8_t> pages16 = UncompressChunk(chunk16, kSourceRole, "16-bit texture chunk");
+    ReadChunk(c.source, "misc texture chunk");
+    std::uint64_t roomBytes16 = std::uint64_t{sizes::kPage16} * static_cast<std::uint64_t>(sourceRoomPages);
+    if (pages16.size() < roomBytes16) {
+        throw LevelError(ErrorKind::DamagedData,
+                         "the 16-bit texture chunk holds " + std::to_string(pages16.size() / sizes::kPage16) +
+                             " pages, fewer than the " + std::to_string(sourceRoomPages) + " room pages",
+                         {kSourceRole, "16-bit texture chunk", chunk16.offset});
+    }
+
+    c.report.WriteLog("Copying textures");
+    c.base.setSection("8-bit pages");
+    ErrorPlace countPlace = c.base.place();
+    std::uint32_t basePages = c.base.u32();
+    if (basePages > INT32_MAX) {
+        throw LevelError(ErrorKind::Overflow, "page count " + std::to_string(basePages) + " is out of range",
+                         countPlace);
+    }
+    c.basePageCount = static_cast<std::int32_t>(basePages);
+    bool hasPages16 = t == LevelVersion::Tr2 || t == LevelVersion::Tr3;
+    std::uint64_t base8 = PageBytes(c.basePageCount, sizes::kPage8, countPlace);
+    std::uint64_t base16 = hasPages16 ? PageBytes(c.basePageCount, sizes::kPage16, countPlace) : 0;
+    // Both runs of base pages must be there before anything is sized from the counts.
+    c.base.requireRecords(base8 + base16, 1);
+    std::int64_t newPages = std::int64_t{c.basePageCount} + sourceRoomPages;
+    std::uint64_t new8 = PageBytes(newPages, sizes::kPage8, countPlace);
+
+    c.out.u32(static_cast<std::uint32_t>(newPages));
+    if (hasPages16) {
+        // Every 8-bit page is blank: the 16-bit pages are the ones shown.
+        c.base.skip(base8);
+        c.out.fill(new8, 0);
+        CopyBlock(c.base, c.out, base16, "16-bit pages");
+        c.out.bytes(std::span<const std::uint8_t>(pages16).first(roomBytes16));
+    } else {
+        // TR1 and Unfinished Business have 8-bit pages only: the source's are blank.
+        CopyBlock(c.base, c.out, base8, "8-bit pages");
+        c.out.fill(std::uint64_t{sizes::kPage8} * static_cast<std::uint64_t>(sourceRoomPages), 0);
+    }
+}
+
+}  // namespace vosk

@@ -1,0 +1,24 @@
+#pragma once
+// Rules shared by the TR1 to TR3 room writers, each computed wide and range-checked where the
+// level format holds a 16-bit result.
+
+#include <cstdint>
+
+#include "rooms/room_types.h"
+#include "support/errors.h"
+
+namespace vosk {
+
+// The ambient intensity of the older versions from the high word of a TR4 room colour:
+// 8191 - 32 x high, every step 16-bit signed.
+std::int16_t AmbientFromColourHigh(std::int16_t high, const ErrorPlace& place);
+
+// The room's mesh data in 16-bit words, from the vertex count to the end of the sprites
+// (the four counts make the 8 bytes): (vertexBytes x vertices + 10 x rectangles +
+// 8 x triangles + 4 x sprites + 8) / 2, the sum 16-bit signed.
+std::uint32_t NumDataWords(const Tr4Room& room, int vertexBytes, const ErrorPlace& place);
+
+// Nearest integer, halves to even, of a fade distance Out - In taken in single precision.
+std::int32_t FadeFromRange(float in, float out, const ErrorPlace& place);
+
+}  // namespace vosk

@@ -1,0 +1,32 @@
+#pragma once
+// For a TR5 target: writes the new level's two TR5 flag words and walks the TR5 base level's
+// rooms label by label ("Writing TR5 flags"), listing each room's alternate room.
+
+#include <cstdint>
+#include <string>
+
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "support/log.h"
+
+namespace vosk {
+
+struct Tr5BaseWalk {
+    bool labelMissing = false;       // a room without "XELA": the conversion stops
+    std::uint64_t BaseDataEnd = 0;   // where the base's level data ends and its samples begin
+    std::uint32_t Tr5NumRooms = 0;   // the base's room count
+    std::string Rooms3Listing;       // the text of "rooms3.dat": index TAB alternate room, CR LF
+};
+
+inline constexpr const char* kXelaMissingLine = "ConvertLevel() -> Error while parsing rooms: XELA label not found";
+
+// `base` stands at the base's flag words (after its misc chunk), `out` where the new flag words
+// belong. Leaves `base` after the last room. On a missing label the error line is logged and
+// the result says so; nothing more is read.
+Tr5BaseWalk WriteTr5Flags(ByteReader& base, ByteWriter& out, std::uint16_t laraType, std::uint16_t weatherType,
+                          Reporter& report);
+
+// A decimal number with a sign position: " 3", "-1".
+std::string SignedDecimal(std::int64_t v);
+
+}  // namespace vosk
