@@ -232,6 +232,7 @@ struct Level {
     std::vector<TexturePage> miscPages;
     std::vector<std::uint8_t> palette;    // 768 bytes (TR1-TR3)
     std::vector<std::uint8_t> palette16;  // 1024 bytes (TR2, TR3)
+    int compressionLevel = 6;             // zlib level of the TR4/TR5 chunks
 
     // TR5 header.
     std::uint16_t laraType = 0, weatherType = 0;

@@ -1,0 +1,28 @@
+#pragma once
+// Internal: the generator's parts, one per concern. Each fills its sections of the level from
+// its own random stream, reading what earlier parts produced (page count, texture count, ...).
+
+#include "tools/levelgen/levelgen.h"
+#include "tools/levelgen/prng.h"
+
+namespace vosk::gen::detail {
+
+void GenerateTextures(Level& level, const GenOptions& o, Rng rng);      // pages, palettes
+void GenerateObjectTextures(Level& level, const GenOptions& o, Rng rng);
+void GenerateSpriteTables(Level& level, Rng rng);                       // sprite textures, sequences
+void GenerateMeshes(Level& level, const GenOptions& o, Rng rng);        // meshes and pointers
+void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng);  // animations .. moveables
+void GenerateStaticMeshes(Level& level, const GenOptions& o, Rng rng);
+void GenerateBoxes(Level& level, const GenOptions& o, Rng rng);         // boxes, overlaps, zones
+void GenerateSounds(Level& level, const GenOptions& o, Rng rng);        // sound map .. samples
+void GenerateFloorData(Level& level, const GenOptions& o, Rng rng);
+void GenerateRooms(Level& level, const GenOptions& o, Rng rng);
+void GenerateItems(Level& level, const GenOptions& o, Rng rng);         // items, AI objects
+void GenerateCameras(Level& level, const GenOptions& o, Rng rng);       // cameras, flyby cameras, sound sources
+void GenerateAnimatedTextures(Level& level, Rng rng);
+void GenerateClassicTail(Level& level, Rng rng);                         // colour map, cinematic frames, demo data
+
+// Total texture pages the object textures may use.
+inline int PageCount(const Level& level) { return static_cast<int>(level.pages.size()); }
+
+}  // namespace vosk::gen::detail

@@ -1,0 +1,122 @@
+// What stands in the rooms: items (the player first), AI objects, cameras, flyby camera
+// sequences and sound sources.
+
+#include <algorithm>
+
+#include "formats/record_sizes.h"
+#include "support/byte_writer.h"
+#include "tools/levelgen/gen_parts.h"
+
+namespace vosk::gen::detail {
+
+namespace {
+
+struct Spot {
+    std::int16_t room = 0;
+    std::int32_t x = 0, y = 0, z = 0;
+};
+
+// A point on the floor of a random room, inside its walls.
+Spot SpotIn(const Level& level, Rng& rng, int room = -1) {
+    Spot s;
+    if (level.rooms.empty()) return s;
+    if (room < 0) room = rng.irange(0, static_cast<int>(level.rooms.size()) - 1);
+    const Room& r = level.rooms[static_cast<std::size_t>(room)];
+    s.room = static_cast<std::int16_t>(room);
+    s.x = r.x + rng.irange(1, r.numXSectors - 2) * 1024 + 512;
+    s.y = r.yBottom;
+    s.z = r.z + rng.irange(1, r.numZSectors - 2) * 1024 + 512;
+    return s;
+}
+
+}  // namespace
+
+void GenerateItems(Level& level, const GenOptions& o, Rng rng) {
+    const LevelVersion v = level.version;
+    std::vector<std::int16_t> ids;  // other objects: the level's own moveables when it has some
+    for (const auto& m : level.moveables)
+        if (m.objectId != 0) ids.push_back(static_cast<std::int16_t>(m.objectId));
+    level.items.clear();
+    for (int i = 0; i < std::max(0, o.items); ++i) {
+        Item it;
+        const bool player = i == 0 && o.withPlayer;
+        const Spot s = SpotIn(level, rng, player && !level.rooms.empty() ? 0 : -1);
+        if (!player)
+            it.objectId = ids.empty() ? static_cast<std::int16_t>(rng.irange(1, 300))
+                                      : ids[static_cast<std::size_t>(rng.irange(0, static_cast<int>(ids.size()) - 1))];
+        it.room = s.room;
+        it.x = s.x;
+        it.y = s.y;
+        it.z = s.z;
+        it.angle = static_cast<std::int16_t>(rng.irange(0, 3) * 0x4000);
+        it.intensity1 = static_cast<std::int16_t>(rng.chance(50) ? -1 : rng.irange(0, 8191));
+        if (sizes::IsTr4Family(v))
+            it.intensity2 = static_cast<std::int16_t>(rng.chance(50) ? 0 : rng.irange(1, 16));  // object code bits
+        else if (!sizes::IsTr1Family(v))
+            it.intensity2 = it.intensity1;
+        it.flags = static_cast<std::uint16_t>(rng.chance(70) ? 0x3E00 : 0x0100);
+        level.items.push_back(it);
+    }
+
+    level.aiObjects.clear();
+    if (sizes::IsTr4Family(v)) {
+        ByteWriter w;
+        for (int i = 0; i < 2; ++i) {
+            const Spot s = SpotIn(level, rng);
+            w.u16(static_cast<std::uint16_t>(rng.irange(398, 410)));  // an AI object slot
+            w.i16(s.room);
+            w.i32(s.x);
+            w.i32(s.y);
+            w.i32(s.z);
+            w.u16(static_cast<std::uint16_t>(rng.irange(0, 5)));  // object code bits
+            w.u16(0x3E00);
+            w.i32(rng.irange(0, 3) * 0x4000);
+        }
+        level.aiObjects = w.take();
+    }
+}
+
+void GenerateCameras(Level& level, const GenOptions& o, Rng rng) {
+    level.cameras.clear();
+    for (int i = 0; i < 3; ++i) {
+        const Spot s = SpotIn(level, rng);
+        level.cameras.push_back({s.x, s.y - 1024, s.z, s.room, static_cast<std::uint16_t>(i == 0 ? 0 : 1)});
+    }
+
+    level.flybyCameras.clear();
+    if (sizes::IsTr4Family(level.version)) {
+        const int count = std::max(0, o.flybyCameras);
+        const int sequences = std::clamp(count / 2, 1, 3);
+        std::vector<int> next(static_cast<std::size_t>(sequences), 0);  // index within each sequence
+        for (int i = 0; i < count; ++i) {
+            FlybyCamera c;
+            const Spot s = SpotIn(level, rng);
+            c.x = s.x;
+            c.y = s.y - rng.irange(2, 6) * 256;
+            c.z = s.z;
+            c.targetX = c.x + rng.irange(-4, 4) * 512 + 256;
+            c.targetY = rng.chance(25) ? c.y : c.y + rng.irange(1, 4) * 128;  // some level (dy = 0)
+            c.targetZ = c.z + (rng.chance(50) ? 1 : -1) * rng.irange(1, 8) * 512;  // never dz = 0
+            c.sequence = static_cast<std::uint8_t>(i * sequences / std::max(1, count));
+            c.index = static_cast<std::uint8_t>(next[c.sequence]++);
+            c.view = static_cast<std::uint16_t>(0x2000 + rng.irange(0, 8) * 0x400);
+            c.roll = static_cast<std::int16_t>(rng.chance(30) ? rng.irange(-512, 512) : 0);
+            c.timer = static_cast<std::int16_t>(rng.irange(1, 8));
+            c.speed = static_cast<std::int16_t>(rng.chance(20) ? 0 : rng.irange(1, 40) * 100);
+            c.flags = static_cast<std::uint16_t>(i % 4);  // 0, bit 0, bit 1, both
+            c.room = s.room;
+            level.flybyCameras.push_back(c);
+        }
+    }
+
+    level.soundSources.clear();
+    const int details = static_cast<int>(level.soundDetails.size() / sizes::kSoundDetail);
+    for (int i = 0; i < 3; ++i) {
+        const Spot s = SpotIn(level, rng);
+        level.soundSources.push_back(
+            {s.x, s.y - 512, s.z, static_cast<std::uint16_t>(details > 0 ? rng.irange(0, details - 1) : 0),
+             static_cast<std::uint16_t>(rng.chance(50) ? 0x0080 : 0x0040)});
+    }
+}
+
+}  // namespace vosk::gen::detail

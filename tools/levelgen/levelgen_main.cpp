@@ -1,0 +1,92 @@
+// levelgen: writes one generated level.
+//   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
+//            [--tr3-word 1|2] OUT
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/binary_file.h"
+#include "support/text.h"
+#include "tools/levelgen/levelgen.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
+    "[--tr3-word 1|2] OUT\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+// A plain decimal number up to `max`.
+std::optional<long> Number(std::string_view text, long max) {
+    if (text.empty() || text.size() > 9 || !vosk::IsAllDigits(text)) return std::nullopt;
+    const long v = std::stol(std::string(text));
+    if (v > max) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vosk::gen::GenOptions options;
+    bool haveVersion = false, haveSeed = false;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--")) {
+            if (i + 1 >= argc) return Fail("missing value after " + std::string(arg));
+            const std::string_view value = argv[++i];
+            if (arg == "--version") {
+                const auto v = vosk::ParseVersionName(value);
+                if (!v) return Fail("unknown version '" + std::string(value) + "'");
+                options.version = *v;
+                haveVersion = true;
+                continue;
+            }
+            if (arg == "--tr3-word") {
+                if (value == "1")
+                    options.tr3Word = vosk::kVersionWordTr3a;
+                else if (value == "2")
+                    options.tr3Word = vosk::kVersionWordTr3b;
+                else
+                    return Fail("--tr3-word takes 1 or 2");
+                continue;
+            }
+            const long max = arg == "--seed" ? 0xFFFFFFFFL : arg == "--pages" ? 512 : 4096;
+            const auto n = Number(value, max);
+            if (arg != "--seed" && arg != "--rooms" && arg != "--pages" && arg != "--items")
+                return Fail("unknown option " + std::string(arg));
+            if (!n) return Fail("bad number '" + std::string(value) + "' for " + std::string(arg));
+            if (arg == "--seed") {
+                options.seed = static_cast<std::uint32_t>(*n);
+                haveSeed = true;
+            } else if (arg == "--rooms") {
+                options.rooms = static_cast<int>(*n);
+            } else if (arg == "--pages") {
+                options.pages = static_cast<int>(*n);
+            } else {
+                options.items = static_cast<int>(*n);
+            }
+        } else if (out.empty()) {
+            out = std::string(arg);
+        } else {
+            return Fail("more than one output file given");
+        }
+    }
+    if (!haveVersion) return Fail("--version is required");
+    if (!haveSeed) return Fail("--seed is required");
+    if (out.empty()) return Fail("no output file given");
+    try {
+        vosk::WriteWholeFile(out, vosk::gen::GenerateLevel(options), "generated level");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "levelgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
