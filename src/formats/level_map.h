@@ -14,6 +14,7 @@
 #include "formats/level_version.h"
 #include "formats/mesh_walk.h"
 #include "formats/section_names.h"
+#include "support/errors.h"
 
 namespace vosk {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/level_version.h"
+#include "support/errors.h"
 
 namespace vosk {
 
