@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "support/log_sinks.h"
+#include "wad/wad_meshes.h"
+
+using namespace vosk;
+
+namespace {
+
+struct Face {
+    std::vector<std::uint16_t> vertices;
+    std::uint16_t texture = 0;
+    std::uint16_t effects = 0;
+};
+
+struct MeshSpec {
+    int vertices = 3;
+    int normals = 0;  // > 0 normals, <= 0 minus that many shades
+    std::vector<Face> rectangles, triangles, colouredRectangles, colouredTriangles;
+};
+
+// Writes a mesh in the level layout of v, filler included.
+void AppendMesh(ByteWriter& w, const MeshSpec& m, LevelVersion v) {
+    const std::size_t start = w.pos();
+    w.i16(1), w.i16(2), w.i16(3);  // centre
+    w.u32(0xAABBCCDD);             // radius
+    w.i16(static_cast<std::int16_t>(m.vertices));
+    for (int i = 0; i < m.vertices * 3; ++i) w.i16(static_cast<std::int16_t>(i));
+    w.i16(static_cast<std::int16_t>(m.normals));
+    const int words = m.normals > 0 ? m.normals * 3 : -m.normals;
+    for (int i = 0; i < words; ++i) w.i16(static_cast<std::int16_t>(100 + i));
+    const bool tr4 = v == LevelVersion::Tr4 || v == LevelVersion::Tr5;
+    auto list = [&](const std::vector<Face>& faces) {
+        w.i16(static_cast<std::int16_t>(faces.size()));
+        for (const auto& f : faces) {
+            for (auto i : f.vertices) w.u16(i);
+            w.u16(f.texture);
+            if (tr4) w.u16(f.effects);
+        }
+    };
+    list(m.rectangles);
+    list(m.triangles);
+    if (!tr4) {
+        list(m.colouredRectangles);
+        list(m.colouredTriangles);
+    }
+    if ((w.pos() - start) % 4) w.u16(0);
+}
+
+LoadedLevel LevelWith(LevelVersion v, const std::vector<MeshSpec>& meshes) {
+    LoadedLevel level;
+    level.version = v;
+    ByteWriter w;
+    for (const auto& m : meshes) AppendMesh(w, m, v);
+    level.meshData = w.take();
+    level.meshDataWords = static_cast<std::uint32_t>(level.meshData.size() / 2);
+    level.objectTextures.resize(8);
+    return level;
+}
+
+struct Recorded {
+    Log log;
+    RecordingSink rec;
+    Recorded() { log.addSink(rec); }
+};
+
+// Reads the polygons of the converted mesh at `offset`.
+struct WadPoly {
+    std::uint16_t shape, texture, effects;
+    std::vector<std::uint16_t> vertices;
+};
+std::vector<WadPoly> PolygonsAt(const std::vector<std::uint8_t>& data, std::size_t offset) {
+    ByteReader in(data, "wad meshes");
+    in.seek(offset + 10);
+    std::int16_t v = in.i16();
+    in.skip(6u * v);
+    std::int16_t n = in.i16();
+    in.skip(n > 0 ? 6u * n : 2u * -n);
+    std::vector<WadPoly> polys(in.u16());
+    for (auto& p : polys) {
+        p.shape = in.u16();
+        for (int c = 0; c < (p.shape == 9 ? 4 : 3); ++c) p.vertices.push_back(in.u16());
+        p.texture = in.u16();
+        p.effects = in.u16();
+    }
+    return polys;
+}
+
+}  // namespace
+
+TEST(WadMeshes, Tr4RectangleAndTriangleBecomeTaggedPolygonsWithFiller) {
+    MeshSpec m;
+    m.rectangles = {{{0, 1, 2, 0}, 5, 0x11}};
+    m.triangles = {{{2, 1, 0}, 6, 0x22}};
+    LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
+    Recorded r;
+    WadMeshes out = ConvertMeshes(level, r.log);
+    ASSERT_EQ(out.meshCount(), 1u);
+    // 10 centre and radius, 2 + 18 vertices, 2 normal count, 2 polygon count, 14 + 12, 2 filler.
+    EXPECT_EQ(out.wadSizes[0], 10u + 20 + 2 + 2 + 14 + 12 + 2);
+    EXPECT_EQ(out.data.size(), out.wadSizes[0]);
+    auto polys = PolygonsAt(out.data, 0);
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(polys[0].shape, 9);
+    EXPECT_EQ(polys[0].vertices, (std::vector<std::uint16_t>{0, 1, 2, 0}));
+    EXPECT_EQ(polys[0].texture, 5);
+    EXPECT_EQ(polys[0].effects, 0x11);
+    EXPECT_EQ(polys[1].shape, 8);
+    EXPECT_EQ(polys[1].vertices, (std::vector<std::uint16_t>{2, 1, 0}));
+    EXPECT_EQ(polys[1].texture, 6);
+    EXPECT_EQ(polys[1].effects, 0x22);
+    // Centre, radius and vertices are carried over unchanged.
+    EXPECT_TRUE(std::equal(out.data.begin(), out.data.begin() + 32, level.meshData.begin()));
+    EXPECT_EQ(r.rec.messagesOnly(), (std::vector<std::string>{"Building meshes table", "Number of meshes: 1",
+                                                               "Converting meshes in WAD format", "Conversion done"}));
+    EXPECT_EQ(r.rec.progress, (std::vector<std::int16_t>{0, 33, 100, 0}));
+}
+
+TEST(WadMeshes, Tr5TriangleTextureWordCarriesTheOrientationCode) {
+    MeshSpec m;
+    m.triangles = {{{0, 1, 2}, 0, 0}, {{0, 1, 2}, 1, 0}};
+    LoadedLevel level = LevelWith(LevelVersion::Tr5, {m});
+    // Texture 0: code 2 (corners 1 and 2 share a column, markers 255). Texture 1: code 0.
+    level.objectTextures[0].corners = {{{255, 50, 0, 0}, {255, 50, 0, 0}, {0, 10, 0, 0}, {}}};
+    level.objectTextures[1].corners = {{{0, 10, 0, 0}, {255, 50, 0, 0}, {0, 10, 0, 0}, {}}};
+    Recorded r;
+    auto polys = PolygonsAt(ConvertMeshes(level, r.log).data, 0);
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(polys[0].texture, 0x2000);
+    EXPECT_EQ(polys[1].texture, 1);
+}
+
+TEST(WadMeshes, ClassicColouredFacesGetTextureAndEffectsZero) {
+    for (auto v : {LevelVersion::Tr1, LevelVersion::Tr2, LevelVersion::Tr3}) {
+        MeshSpec m;
+        m.normals = -2;  // two shade words, no normals
+        m.rectangles = {{{0, 1, 2, 0}, 4}};
+        m.triangles = {{{0, 1, 2}, 3}};
+        m.colouredRectangles = {{{1, 2, 0, 1}, 0x1234}};
+        m.colouredTriangles = {{{2, 0, 1}, 0x5678}};
+        LoadedLevel level = LevelWith(v, {m});
+        Recorded r;
+        WadMeshes out = ConvertMeshes(level, r.log);
+        auto polys = PolygonsAt(out.data, 0);
+        ASSERT_EQ(polys.size(), 4u);
+        EXPECT_EQ((std::vector<int>{polys[0].shape, polys[1].shape, polys[2].shape, polys[3].shape}),
+                  (std::vector<int>{9, 8, 9, 8}));
+        EXPECT_EQ((std::vector<int>{polys[0].texture, polys[1].texture, polys[2].texture, polys[3].texture}),
+                  (std::vector<int>{4, 3, 0, 0}));
+        for (const auto& p : polys) EXPECT_EQ(p.effects, 0);
+        EXPECT_EQ(polys[2].vertices, (std::vector<std::uint16_t>{1, 2, 0, 1}));
+        // One textured rectangle (odd): 2 filler bytes after 10 + 20 + 2 + 4 + 2 + 14 + 12 + 14 + 12.
+        EXPECT_EQ(out.wadSizes[0], 92u);
+    }
+}
+
+TEST(WadMeshes, OffsetsFollowEveryMeshAndTheTableGrowsPastTheOldLimit) {
+    MeshSpec small;  // 3 vertices, no faces: 36 level bytes
+    MeshSpec withRect;
+    withRect.rectangles = {{{0, 1, 2, 0}, 1}};
+    std::vector<MeshSpec> meshes(1100, small);
+    meshes[1] = withRect;
+    LoadedLevel level = LevelWith(LevelVersion::Tr4, meshes);
+    Recorded r;
+    WadMeshes out = ConvertMeshes(level, r.log);
+    ASSERT_EQ(out.meshCount(), 1100u);
+    EXPECT_TRUE(r.rec.hasLine("Number of meshes: 1100"));
+    std::uint32_t oldAt = 0, newAt = 0;
+    for (std::size_t i = 0; i < out.meshCount(); ++i) {
+        EXPECT_EQ(out.starts[i].oldOffset, oldAt);
+        EXPECT_EQ(out.starts[i].newOffset, newAt);
+        oldAt += out.levelSizes[i];
+        newAt += out.wadSizes[i];
+    }
+    EXPECT_EQ(oldAt, level.meshData.size());
+    EXPECT_EQ(newAt, out.data.size());
+    EXPECT_EQ(out.data.size() % 2, 0u);
+
+    // Pointers at mesh starts move with their meshes; anything else becomes 0.
+    const std::vector<std::uint32_t> pointers = {out.starts[1099].oldOffset, 0, out.starts[2].oldOffset,
+                                                 out.starts[2].oldOffset + 4, 0xFFFFFFFF};
+    EXPECT_EQ(RemapMeshPointers(pointers, out),
+              (std::vector<std::uint32_t>{out.starts[1099].newOffset, 0, out.starts[2].newOffset, 0, 0}));
+}
+
+TEST(WadMeshes, InconsistentMeshDataStopsTheConversion) {
+    struct Case {
+        const char* what;
+        LevelVersion version;
+        std::function<void(LoadedLevel&)> damage;
+        ErrorKind kind;
+    };
+    MeshSpec tri;
+    tri.triangles = {{{0, 1, 2}, 7}};
+    const std::vector<Case> cases = {
+        {"the last mesh runs past the mesh data", LevelVersion::Tr4,
+         [](LoadedLevel& l) { l.meshData.resize(l.meshData.size() - 4); }, ErrorKind::ReadPastEnd},
+        {"a negative vertex count", LevelVersion::Tr4,
+         [](LoadedLevel& l) { l.meshData[10] = 0xFF, l.meshData[11] = 0xFF; }, ErrorKind::DamagedData},
+        {"a triangle texture index outside the object textures (TR5)", LevelVersion::Tr5,
+         [](LoadedLevel& l) { l.objectTextures.resize(7); }, ErrorKind::IndexOutOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedLevel level = LevelWith(c.version, {tri});
+        c.damage(level);
+        Recorded r;
+        try {
+            ConvertMeshes(level, r.log);
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.place().file, "mesh data");
+            EXPECT_EQ(e.place().section, "mesh 0");
+        }
+    }
+}
+
+TEST(WadMeshes, PolygonCountBeyondSixteenBitsIsAnOverflow) {
+    MeshSpec m;
+    m.triangles.assign(20000, Face{{0, 1, 2}, 0});
+    m.colouredTriangles.assign(20000, Face{{0, 1, 2}, 0});
+    LoadedLevel level = LevelWith(LevelVersion::Tr3, {m});
+    Recorded r;
+    try {
+        ConvertMeshes(level, r.log);
+        FAIL() << "40000 polygons accepted";
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Overflow);
+    }
+}
+
+TEST(WadMeshes, ClassicAnimationsBecomeZeroRecordsOfFortyBytes) {
+    LoadedLevel tr3;
+    tr3.version = LevelVersion::Tr3;
+    tr3.animations.count = 10;
+    tr3.animations.bytes.assign(320, 0xAB);
+    EXPECT_EQ(WadAnimationRecords(tr3), std::vector<std::uint8_t>(400, 0));
+    LoadedLevel tr4;
+    tr4.version = LevelVersion::Tr4;
+    tr4.animations.count = 2;
+    tr4.animations.bytes.assign(80, 0xAB);
+    EXPECT_EQ(WadAnimationRecords(tr4), tr4.animations.bytes);
+}
