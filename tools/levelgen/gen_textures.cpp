@@ -61,16 +61,17 @@ TexturePage MakePage(Rng& rng) {
     const Rgb a = RandomColour(rng), b = RandomColour(rng);
     const int period = 4 << rng.irange(0, 3);
     const int dir = rng.irange(0, 2);
-    const bool grain = rng.chance(40);  // a little grain, as scanned textures have
+    // Grain of one or two steps, as painted and scanned textures have; without it the pages
+    // would pack far tighter than real ones.
+    const int grain = rng.irange(1, 2);
     std::uint64_t noise = rng.next();
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             Rgb c = PixelOf(style, x, y, a, b, period, dir);
-            if (grain) {
-                noise = noise * 6364136223846793005ull + 1442695040888963407ull;
-                const int n = static_cast<int>((noise >> 61) & 3) - 1;  // -1 .. 2, rarely 2
-                c = {c.r + n, c.g + n, c.b + n};
-            }
+            noise = noise * 6364136223846793005ull + 1442695040888963407ull;
+            const int n = static_cast<int>((noise >> 40) % static_cast<std::uint64_t>(2 * grain + 1)) - grain;
+            const int m = static_cast<int>((noise >> 50) % 3) - 1;
+            c = {c.r + n, c.g + n + m, c.b + n - m};
             page.pixels[static_cast<std::size_t>(y) * 256 + x] = Word(c);
         }
     return page;
