@@ -14,6 +14,8 @@ struct RoomVertex {
     std::int16_t Lighting = 0;
     std::uint16_t Attributes = 0;
     std::uint16_t Colour = 0;
+
+    bool operator==(const RoomVertex&) const = default;
 };
 
 // Texture word: bit 15 marks a double-sided face, bits 0-14 the object texture number.
@@ -22,22 +24,30 @@ inline constexpr std::uint16_t kDoubleSidedBit = 0x8000;
 struct RoomRectangle {
     std::array<std::uint16_t, 4> Vertices{};
     std::uint16_t Texture = 0;
+
+    bool operator==(const RoomRectangle&) const = default;
 };
 
 struct RoomTriangle {
     std::array<std::uint16_t, 3> Vertices{};
     std::uint16_t Texture = 0;
+
+    bool operator==(const RoomTriangle&) const = default;
 };
 
 struct RoomSprite {
     std::int16_t Vertex = 0;
     std::int16_t Texture = 0;
+
+    bool operator==(const RoomSprite&) const = default;
 };
 
 struct RoomPortal {
     std::uint16_t AdjoiningRoom = 0;
     std::array<std::int16_t, 3> Normal{};
     std::array<std::array<std::int16_t, 3>, 4> Corners{};
+
+    bool operator==(const RoomPortal&) const = default;
 };
 
 struct RoomSector {
@@ -47,6 +57,8 @@ struct RoomSector {
     std::int8_t Floor = 0;
     std::uint8_t RoomAbove = 0;
     std::int8_t Ceiling = 0;
+
+    bool operator==(const RoomSector&) const = default;
 };
 
 // 46 bytes in a TR4 file.
@@ -57,6 +69,8 @@ struct Tr4Light {
     std::int16_t Intensity = 0;
     float In = 0, Out = 0, Length = 0, CutOff = 0;
     float DirX = 0, DirY = 0, DirZ = 0;
+
+    bool operator==(const Tr4Light&) const = default;
 };
 
 // 18 bytes: TR1 and Unfinished Business.
@@ -64,6 +78,8 @@ struct Tr1Light {
     std::int32_t X = 0, Y = 0, Z = 0;
     std::uint16_t Intensity = 0;
     std::uint32_t Fade = 0;
+
+    bool operator==(const Tr1Light&) const = default;
 };
 
 // 24 bytes: TR2.
@@ -71,6 +87,8 @@ struct Tr2Light {
     std::int32_t X = 0, Y = 0, Z = 0;
     std::int16_t Intensity1 = 0, Intensity2 = 0;
     std::int32_t Fade1 = 0, Fade2 = 0;
+
+    bool operator==(const Tr2Light&) const = default;
 };
 
 // 24 bytes: TR3.
@@ -79,6 +97,8 @@ struct Tr3Light {
     std::array<std::uint8_t, 4> Colour{};  // red, green, blue, 0
     std::int32_t Intensity = 0;
     std::int32_t Fade = 0;
+
+    bool operator==(const Tr3Light&) const = default;
 };
 
 struct RoomStaticMesh {
@@ -87,6 +107,8 @@ struct RoomStaticMesh {
     std::uint16_t Shade1 = 0;
     std::uint16_t Shade2 = 0;  // absent in TR1 and Unfinished Business files
     std::uint16_t MeshID = 0;
+
+    bool operator==(const RoomStaticMesh&) const = default;
 };
 
 struct Tr4Room {
@@ -114,6 +136,8 @@ struct Tr4Room {
     std::int16_t AlternateRoom = 0;
     std::int16_t Flags = 0;
     std::uint8_t WaterScheme = 0, ReverbInfo = 0, AlternateGroup = 0;
+
+    bool operator==(const Tr4Room&) const = default;
 };
 
 }  // namespace vosk

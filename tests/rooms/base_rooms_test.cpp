@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "room_fixture.h"
+#include "rooms/base_rooms.h"
+#include "support/log_sinks.h"
+
+using namespace vosk;
+
+namespace {
+
+std::vector<std::uint8_t> BaseRoomBlock(LevelVersion layout, const std::vector<Tr4Room>& rooms, std::uint16_t count) {
+    ByteWriter w;
+    w.u32(0x00C0FFEE);
+    w.u16(count);
+    for (const auto& r : rooms) test::WriteRoomLayout(w, r, layout);
+    w.u32(0x5EC7104D);  // what follows the rooms: the base's floor data count
+    return w.take();
+}
+
+}  // namespace
+
+// Each older layout has its own vertex, light and static sizes and its own trailing words;
+// a walk in the wrong layout would stop anywhere but at the floor data.
+TEST(ParseBaseRooms, WalksEveryOlderLayoutToItsFloorData) {
+    for (LevelVersion v : {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2, LevelVersion::Tr3}) {
+        SCOPED_TRACE(VersionName(v));
+        std::vector<Tr4Room> rooms = {test::MakeRoom(3), test::MakeRoom(4), test::MakeRoom(5)};
+        auto bytes = BaseRoomBlock(v, rooms, 3);
+        ByteReader in(bytes, "base level");
+        Log log;
+        RecordingSink rec;
+        log.addSink(rec);
+
+        BaseRooms parsed = ParseBaseRooms(in, v, log);
+
+        EXPECT_EQ(parsed.LevelDataLead, 0x00C0FFEEu);
+        ASSERT_EQ(parsed.Rooms.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(parsed.Rooms[i], test::AsReadIn(rooms[i], v));
+        EXPECT_EQ(in.u32(), 0x5EC7104Du);
+        EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Parsing base level rooms"});
+        EXPECT_EQ(rec.progress, (std::vector<std::int16_t>{63, 66, 70}));
+    }
+}
+
+TEST(ParseBaseRooms, RoomCountsOutsideTheTableAreErrors) {
+    struct Case {
+        std::uint16_t count;
+        ErrorKind kind;
+    };
+    for (const Case c : {Case{0, ErrorKind::DivisionByZero}, Case{257, ErrorKind::IndexOutOfRange}}) {
+        SCOPED_TRACE(c.count);
+        auto bytes = BaseRoomBlock(LevelVersion::Tr2, {}, c.count);
+        ByteReader in(bytes, "base level");
+        Log log;
+        try {
+            ParseBaseRooms(in, LevelVersion::Tr2, log);
+            FAIL() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.place().file, "base level");
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "rooms/tr5_base_walk.h"
+#include "support/log_sinks.h"
+
+using namespace vosk;
+
+namespace {
+
+// A TR5 header and room block with rooms of the given alternate room numbers; `label`
+// replaces the label of the last room.
+std::vector<std::uint8_t> Tr5Base(const std::vector<std::int16_t>& alternates, const char* label = "XELA") {
+    ByteWriter rooms;
+    for (std::size_t i = 0; i < alternates.size(); ++i) {
+        rooms.text(i + 1 == alternates.size() ? label : "XELA");
+        rooms.u32(100);
+        rooms.fill(76, 0xCD);
+        rooms.i16(alternates[i]);
+        rooms.fill(22, 0);
+    }
+    ByteWriter w;
+    w.u16(3), w.u16(1), w.fill(28, 0x77);  // the base's own flags and filler
+    std::uint32_t dataSize = static_cast<std::uint32_t>(4 + 4 + rooms.pos() + 6);
+    w.u32(dataSize), w.u32(dataSize);
+    w.u32(0x1EAD);
+    w.u32(static_cast<std::uint32_t>(alternates.size()));
+    w.bytes(rooms.data());
+    w.fill(6, 0x11);    // the rest of the level data
+    w.fill(10, 0x5A);   // the samples
+    return w.take();
+}
+
+}  // namespace
+
+TEST(WriteTr5Flags, WritesTheChosenFlagsAndListsTheBaseRooms) {
+    auto bytes = Tr5Base({-1, 2, -1});
+    ByteReader in(bytes, "base level");
+    ByteWriter out;
+    Log log;
+    RecordingSink rec;
+    log.addSink(rec);
+
+    Tr5BaseWalk walk = WriteTr5Flags(in, out, 4, 2, log);
+
+    EXPECT_FALSE(walk.labelMissing);
+    EXPECT_EQ(walk.Tr5NumRooms, 3u);
+    EXPECT_EQ(walk.Rooms3Listing, " 0\t-1\r\n 1\t 2\r\n 2\t-1\r\n");
+    EXPECT_EQ(walk.BaseDataEnd, bytes.size() - 10);
+    EXPECT_EQ(in.pos(), bytes.size() - 16);
+    std::vector<std::uint8_t> flags = {4, 0, 2, 0};
+    flags.resize(32, 0);
+    EXPECT_EQ(out.data(), flags);
+    EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Writing TR5 flags"});
+}
+
+TEST(WriteTr5Flags, AMissingLabelStopsTheWalkWithItsLine) {
+    auto bytes = Tr5Base({-1, 5}, "XALE");
+    ByteReader in(bytes, "base level");
+    ByteWriter out;
+    Log log;
+    RecordingSink rec;
+    log.addSink(rec);
+    Tr5BaseWalk walk = WriteTr5Flags(in, out, 0, 0, log);
+    EXPECT_TRUE(walk.labelMissing);
+    EXPECT_EQ(walk.Rooms3Listing, " 0\t-1\r\n");
+    EXPECT_TRUE(rec.hasLine("ConvertLevel() -> Error while parsing rooms: XELA label not found"));
+}
+
+TEST(WriteTr5Flags, ARoomShorterThanItsHeaderIsDamagedData) {
+    auto bytes = Tr5Base({-1});
+    StoreU32(bytes.data() + 48 + 4, 10);  // the room's size word
+    ByteReader in(bytes, "base level");
+    ByteWriter out;
+    Log log;
+    try {
+        WriteTr5Flags(in, out, 0, 0, log);
+        FAIL() << "accepted";
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::DamagedData);
+    }
+}
