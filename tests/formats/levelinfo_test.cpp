@@ -1,0 +1,103 @@
+// The level inspector as a program: its output for a sound level, its exit status and message
+// for a damaged one.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/binary_file.h"
+#include "tools/levelgen/levelgen.h"
+
+namespace fs = std::filesystem;
+using namespace vosk;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs levelinfo with the arguments and collects its output and exit status.
+Outcome RunLevelInfo(const std::string& args) {
+    const fs::path errFile = fs::temp_directory_path() / ("levelinfo_test_stderr_" + std::to_string(::getpid()) + ".txt");
+    const std::string command = std::string("\"") + LEVELINFO_EXE + "\" " + args + " 2>\"" + errFile.string() + "\"";
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    fs::remove(errFile);
+    return run;
+}
+
+class LevelInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("levelinfo_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        fs::path p = dir_ / name;
+        WriteWholeFile(p, bytes, "test level");
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LevelInfo, PrintsTheSectionMapAndRooms) {
+    gen::GenOptions o;
+    o.version = LevelVersion::Tr4;
+    std::string path = Write("sample.tr4", gen::GenerateLevel(o));
+
+    Outcome table = RunLevelInfo("\"" + path + "\"");
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("Version:   TR4 (5)"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("* room block"), std::string::npos) << table.out;  // inside the geometry
+    EXPECT_NE(table.out.find("  geometry chunk"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("Rooms: 3"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("Warnings: 0"), std::string::npos) << table.out;
+
+    Outcome json = RunLevelInfo("\"" + path + "\" --json");
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"version\": \"TR4\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"name\": \"room block\", \"stream\": \"geometry\", \"offset\": 0,"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"warnings\": [\n  ]"), std::string::npos) << json.out;
+}
+
+TEST_F(LevelInfo, FailsWithTheWalkErrorOnStderr) {
+    gen::GenOptions o;
+    o.version = LevelVersion::Tr2;
+    std::vector<std::uint8_t> bytes = gen::GenerateLevel(o);
+    bytes.resize(bytes.size() / 2);
+    std::string path = Write("cut.tr2", bytes);
+    Outcome run = RunLevelInfo("\"" + path + "\"");
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("section "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("offset "), std::string::npos) << run.err;
+
+    Outcome missing = RunLevelInfo("\"" + (dir_ / "none.tr4").string() + "\"");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_FALSE(missing.err.empty());
+}
