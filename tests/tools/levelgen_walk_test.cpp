@@ -23,7 +23,13 @@ constexpr Case kCases[] = {
     {LevelVersion::Tr2, 3, 3, 2}, {LevelVersion::Tr2, 11, 6, 3}, {LevelVersion::Tr3, 4, 3, 2},
     {LevelVersion::Tr3, 12, 5, 1}, {LevelVersion::Tr4, 5, 3, 2}, {LevelVersion::Tr4, 13, 8, 4},
     {LevelVersion::Tr5, 6, 3, 2}, {LevelVersion::Tr5, 14, 7, 3},
+    // Levels without rooms, for the error paths of the readers.
+    {LevelVersion::Tr1, 21, 0, 1}, {LevelVersion::Tr4, 22, 0, 1}, {LevelVersion::Tr5, 23, 0, 1},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << VersionName(c.version) << " seed " << c.seed << ", " << c.rooms << " rooms, " << c.pages << " pages";
+}
 
 class GeneratedLevelWalk : public ::testing::TestWithParam<Case> {};
 
@@ -84,7 +90,7 @@ TEST_P(GeneratedLevelWalk, WalkerReadsEveryLevelExactlyToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(AllVersions, GeneratedLevelWalk, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(VersionName(info.param.version)) + "_seed" +
-                                    std::to_string(info.param.seed);
+                                    std::to_string(info.param.seed) + "_rooms" + std::to_string(info.param.rooms);
                          });
 
 }  // namespace
