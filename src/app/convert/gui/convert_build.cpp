@@ -173,9 +173,10 @@ bool ConvertForm::RunCommandLine() {
     const std::int64_t index = LeadingNumber(FromQt(argument));
     const auto count = static_cast<std::int64_t>(settings_.Levels.size());
     if (index < 0 || index >= count) {
-        failCommandLine(count == 0 ? QStringLiteral("There is no level %1: the level list is empty.").arg(index)
+        const QString asked = argument.trimmed();
+        failCommandLine(count == 0 ? QStringLiteral("There is no level %1: the level list is empty.").arg(asked)
                                    : QStringLiteral("There is no level %1: the level list holds levels 0 to %2.")
-                                         .arg(index)
+                                         .arg(asked)
                                          .arg(count - 1));
         return true;
     }

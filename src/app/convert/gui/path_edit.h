@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 
+class QMimeData;
+
 namespace vosk::gui {
 
 class PathEdit : public QLineEdit {
@@ -17,6 +19,6 @@ protected:
 };
 
 // The local file a drag carries, or an empty text.
-QString DroppedFile(const class QMimeData* data);
+QString DroppedFile(const QMimeData* data);
 
 }  // namespace vosk::gui

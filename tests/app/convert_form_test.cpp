@@ -1,0 +1,531 @@
+// Drives the level compiler's window: start states, the level list bound to the controls,
+// "settings.dat" byte for byte, builds end to end on the worker thread, the room compiler
+// step, the batch file, the command-line mode and the TR4 reader.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <memory>
+
+#include "app/convert/gui/convert_form.h"
+#include "app/convert/gui/settings_file.h"
+#include "fake_dialogs.h"
+#include "support/binary_file.h"
+#include "test_levels.h"
+
+using namespace vosk;
+using namespace vosk::gui;
+using namespace vosk::gui::testing;
+
+namespace {
+
+constexpr int kJobTimeoutMs = 120000;
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& p) { return ReadWholeFile(p, "test file"); }
+
+std::string FileText(const std::filesystem::path& p) {
+    auto b = FileBytes(p);
+    return std::string(b.begin(), b.end());
+}
+
+QStringList Lines(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        QString line = list->item(i)->text();
+        int cut = line.indexOf(QStringLiteral("] "));
+        out << (cut >= 0 ? line.mid(cut + 2) : line);
+    }
+    return out;
+}
+
+// One window over a folder of its own, with the settings the test gives it.
+struct Harness {
+    QTemporaryDir dir;
+    std::filesystem::path files;
+    std::filesystem::path trle;
+    FakeDialogs dialogs;
+    std::vector<int> exits;
+    std::unique_ptr<ConvertForm> form;
+
+    Harness() {
+        files = std::filesystem::path(dir.path().toStdString()) / "program";
+        trle = std::filesystem::path(dir.path().toStdString()) / "trle";
+        std::filesystem::create_directories(files);
+        std::filesystem::create_directories(trle / "DATA");
+    }
+
+    void writeSettings(const Settings& s) { WriteSettingsFile(files / kSettingsFileName, s); }
+
+    Settings settingsWith(std::initializer_list<LevelEntry> entries) {
+        Settings s;
+        s.Levels.assign(entries);
+        SetFixedText(s.TrleFolder, trle.string());
+        return s;
+    }
+
+    ConvertForm& start(QStringList arguments = {},
+                       std::function<std::optional<ExternalCommand>(const std::filesystem::path&, const std::string&)>
+                           roomCompiler = {}) {
+        ConvertFormSetup setup;
+        setup.filesFolder = files;
+        setup.dialogs = &dialogs;
+        setup.arguments = std::move(arguments);
+        setup.exitProgram = [this](int status) { exits.push_back(status); };
+        setup.roomCompiler = std::move(roomCompiler);
+        form = std::make_unique<ConvertForm>(std::move(setup));
+        form->start();
+        return *form;
+    }
+
+    template <typename T>
+    T* get(const char* name) {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    std::filesystem::path settingsFile() const { return files / kSettingsFileName; }
+};
+
+LevelEntry Entry(const std::string& name, const std::string& source, const std::string& base,
+                 const std::string& newLevel) {
+    LevelEntry e;
+    SetFixedText(e.Name, name);
+    SetFixedText(e.SourcePath, source);
+    SetFixedText(e.BasePath, base);
+    SetFixedText(e.NewPath, newLevel);
+    e.OptimizeTextures = kFlagClear;  // no texture optimiser on a test machine
+    return e;
+}
+
+}  // namespace
+
+class ConvertFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartAsksForTheEditorFolderAndShowsTheStartState();
+    void cancelledFolderQuestionIsAskedAgain();
+    void addedLevelIsEditedThroughTheControls();
+    void uvRangeBoxKeepsOnlyValuesUpTo255();
+    void optionsFollowTheSelectedLevel();
+    void settingsSaveAndReloadByteForByte();
+    void buildsALevelOnTheWorkerThread();
+    void roomFileIsCompiledBeforeTheConversion();
+    void missingRoomCompilerIsReported();
+    void writesTheBatchFile();
+    void commandLineConvertsTheListedLevel();
+    void commandLineRefusesAnIndexOutsideTheList();
+    void commandLineWithoutSettingsFails();
+    void extractWadReadsTheTr4Level();
+    void droppedFileFillsAPathBox();
+    void exitClosesTheWindow();
+};
+
+void ConvertFormTest::firstStartAsksForTheEditorFolderAndShowsTheStartState() {
+    Harness h;
+    h.dialogs.folderAnswers.push_back(QString::fromStdString(h.trle.string()));
+    ConvertForm& form = h.start();
+
+    QCOMPARE(h.dialogs.questions, QStringList{QStringLiteral("Select TRLE folder:")});
+    std::vector<std::uint8_t> bytes = FileBytes(h.settingsFile());
+    QCOMPARE(bytes.size(), std::size_t{261});
+    QCOMPARE(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5), (std::vector<std::uint8_t>{0xCD, 0, 0, 0xCD, 0}));
+    QCOMPARE(std::string(bytes.begin() + 5, bytes.end()), h.trle.string() + std::string(256 - h.trle.string().size(), ' '));
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("VOSK Level Compiler BETA 4"));
+    QCOMPARE(form.size(), QSize(680, 593));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    struct Control {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    };
+    for (const Control& c : {Control{"Command8", "&Add", true}, Control{"Command9", "&Delete", false},
+                             Control{"Command10", "&Edit", false}, Control{"Command13", "B&uild BAT", false},
+                             Control{"Command11", "&Save settings", true}, Control{"Command2", "&Help", false},
+                             Control{"Command3", "E&xit", true}, Control{"Command1", "&Build level", true},
+                             Control{"Command7", "Extract &WAD", true}}) {
+        auto* b = h.get<QPushButton>(c.name);
+        QCOMPARE(b->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(b->isEnabled(), c.enabled);
+    }
+    // The work lists and the hidden commands lie beyond the right edge.
+    for (const char* hidden : {"Command7", "Command12", "l2", "l3", "l4"}) {
+        QVERIFY2(h.get<QWidget>(hidden)->geometry().left() >= form.width(), hidden);
+    }
+    QCOMPARE(h.get<QLabel>("Label7")->text(), QStringLiteral("Beta Version 4"));
+    QCOMPARE(h.get<QGroupBox>("Frame1")->title(), QStringLiteral("Level filenames"));
+    QCOMPARE(h.get<QCheckBox>("Check5")->text(),
+             QStringLiteral("Convert spot lighs and sun objects in normal lights (test)"));
+    QVERIFY(h.get<QCheckBox>("Check3")->isChecked());
+    QVERIFY(!h.get<QCheckBox>("Check1")->isChecked());
+    QCOMPARE(h.get<QLineEdit>("Text4")->text(), QStringLiteral("0"));
+    QCOMPARE(h.get<QComboBox>("Combo1")->count(), 5);
+    QCOMPARE(h.get<QComboBox>("Combo2")->itemText(2), QStringLiteral("2 - Snow"));
+    QCOMPARE(h.get<QComboBox>("Combo1")->currentIndex(), 0);
+    // An empty list: the three frames are disabled until a level is added.
+    for (const char* frame : {"Frame1", "Frame2", "Frame3"}) QVERIFY(!h.get<QGroupBox>(frame)->isEnabled());
+    QVERIFY(std::filesystem::exists(h.files / "vosk.log"));
+    QVERIFY(FileText(h.files / "vosk.log").starts_with("VOSK 1.0.6\r\n"));
+}
+
+void ConvertFormTest::cancelledFolderQuestionIsAskedAgain() {
+    Harness h;
+    h.start();  // no folder answer: cancelled
+    QVERIFY(!std::filesystem::exists(h.settingsFile()) || std::filesystem::file_size(h.settingsFile()) == 0);
+    h.dialogs.folderAnswers.push_back(QString::fromStdString(h.trle.string()));
+    h.start();
+    QCOMPARE(h.dialogs.questions.count(QStringLiteral("Select TRLE folder:")), 2);
+    QCOMPARE(std::filesystem::file_size(h.settingsFile()), std::uintmax_t{261});
+}
+
+void ConvertFormTest::addedLevelIsEditedThroughTheControls() {
+    Harness h;
+    h.writeSettings(h.settingsWith({}));
+    ConvertForm& form = h.start();
+    h.dialogs.textAnswers.push_back(QStringLiteral("Castle"));
+    QTest::mouseClick(h.get<QPushButton>("Command8"), Qt::LeftButton);
+
+    QCOMPARE(h.dialogs.questions.last(), QStringLiteral("Level name|Insert level name:|"));
+    auto* ll = h.get<QListWidget>("ll");
+    QCOMPARE(ll->count(), 1);
+    QCOMPARE(ll->item(0)->text().trimmed(), QStringLiteral("Castle"));
+    QVERIFY(h.get<QGroupBox>("Frame1")->isEnabled());
+    QCOMPARE(form.selectedLevel(), -1);  // the new entry is not selected
+
+    // With nothing selected, typing stores nothing.
+    h.get<QLineEdit>("Text2")->setText(QStringLiteral("/ignored.tr2"));
+    QCOMPARE(ShownText(form.settings().Levels[0].BasePath), std::string());
+
+    ll->setCurrentRow(0);
+    QCOMPARE(form.selectedLevel(), 0);
+    QCOMPARE(h.get<QLineEdit>("Text2")->text(), QString());
+    auto* text1 = h.get<QLineEdit>("Text1");
+    QTest::keyClicks(text1, QStringLiteral("/maps/castle.tom"));
+    h.get<QLineEdit>("Text3")->setText(QStringLiteral("/out/castle.trc"));
+    h.get<QCheckBox>("Check1")->click();
+    h.get<QCheckBox>("Check3")->click();  // was on from the start state; the new entry's flag is clear
+    auto* combo1 = h.get<QComboBox>("Combo1");
+    combo1->setFocus();
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QTest::keyClick(h.get<QComboBox>("Combo2"), Qt::Key_Down);
+
+    const LevelEntry& e = form.settings().Levels[0];
+    QCOMPARE(ShownText(e.SourcePath), std::string("/maps/castle.tom"));
+    QCOMPARE(ShownText(e.NewPath), std::string("/out/castle.trc"));
+    QCOMPARE(e.EraseItems, std::int16_t{-1});
+    QCOMPARE(e.EraseStatics, std::int16_t{0});
+    QCOMPARE(e.LaraTypeIndex, std::int16_t{2});
+    QCOMPARE(e.WeatherIndex, std::int16_t{1});
+
+    // A path longer than the field is stored cut to 256 characters.
+    text1->setText(QString(300, QLatin1Char('x')));
+    QCOMPARE(ShownText(form.settings().Levels[0].SourcePath), std::string(256, 'x'));
+}
+
+void ConvertFormTest::uvRangeBoxKeepsOnlyValuesUpTo255() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("a", "", "", "")}));
+    ConvertForm& form = h.start();
+    auto* text4 = h.get<QLineEdit>("Text4");
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int stored;
+    };
+    for (const Case& c : {Case{"255", "255", 255}, Case{"300", "255", 255}, Case{"12a", "255", 255},
+                          Case{"", "255", 255}, Case{"-3", "255", 255}, Case{"7", "7", 7}, Case{"256", "7", 7}}) {
+        text4->setText(QString::fromLatin1(c.typed));
+        QCOMPARE(text4->text(), QString::fromLatin1(c.shown));
+        QCOMPARE(int{form.settings().Levels[0].UvRange}, c.stored);
+    }
+}
+
+void ConvertFormTest::optionsFollowTheSelectedLevel() {
+    Harness h;
+    LevelEntry a = Entry("a", "/a.tr4   ", "/a.tr2", "/a_new.tr2");
+    a.UvRange = 40;
+    a.LaraTypeIndex = 4;
+    LevelEntry b = Entry("b", "/b.tom", "/b.trc", "/b_new.trc");
+    b.EraseStatics = kFlagSet;
+    h.writeSettings(h.settingsWith({a, b}));
+    ConvertForm& form = h.start();
+
+    QCOMPARE(form.selectedLevel(), 0);  // the first level is selected at start
+    QCOMPARE(h.get<QLineEdit>("Text1")->text(), QStringLiteral("/a.tr4"));  // trailing blanks removed
+    QCOMPARE(h.get<QLineEdit>("Text4")->text(), QStringLiteral("40"));
+    QCOMPARE(h.get<QComboBox>("Combo1")->currentIndex(), 4);
+    QVERIFY(!h.get<QCheckBox>("Check2")->isChecked());
+    QVERIFY(h.get<QPushButton>("Command13")->isEnabled());
+
+    h.get<QCheckBox>("Check4")->click();  // cutscene on for level a
+    auto* ll = h.get<QListWidget>("ll");
+    ll->setCurrentRow(1);
+    QCOMPARE(h.get<QLineEdit>("Text2")->text(), QStringLiteral("/b.trc"));
+    QVERIFY(h.get<QCheckBox>("Check2")->isChecked());
+    QVERIFY(!h.get<QCheckBox>("Check4")->isChecked());
+    ll->setCurrentRow(0);
+    QVERIFY(h.get<QCheckBox>("Check4")->isChecked());
+    QCOMPARE(form.settings().Levels[0].Cutscene, std::int16_t{-1});
+    QCOMPARE(form.settings().Levels[1].Cutscene, std::int16_t{0});
+}
+
+void ConvertFormTest::settingsSaveAndReloadByteForByte() {
+    Harness h;
+    LevelEntry a = Entry("First", "/src/a.tr4", "/base/a.phd", "/new/a.phd");
+    for (std::size_t i = 0; i < a.Reserved.size(); ++i) a.Reserved[i] = static_cast<std::uint8_t>(255 - i);
+    h.writeSettings(h.settingsWith({a}));
+    h.start();
+    h.dialogs.textAnswers.push_back(QStringLiteral("Second"));
+    h.get<QPushButton>("Command8")->click();
+    h.get<QListWidget>("ll")->setCurrentRow(1);
+    h.get<QLineEdit>("Text1")->setText(QStringLiteral("/src/b.tr4"));
+    h.get<QLineEdit>("Text4")->setText(QStringLiteral("99"));
+    h.get<QPushButton>("Command11")->click();
+
+    std::vector<std::uint8_t> saved = FileBytes(h.settingsFile());
+    QCOMPARE(saved.size(), std::size_t{2847});
+    QCOMPARE(int{saved[4]}, 2);
+    const std::size_t second = 5 + 1293;
+    QCOMPARE(std::string(saved.begin() + second, saved.begin() + second + 10), std::string("/src/b.tr4"));
+    QCOMPARE(int{saved[second + 1024 + 12]}, 99);                         // UvRange
+    QCOMPARE(int{saved[5 + 1024 + 13]}, 255);                             // first level's reserved bytes kept
+    QCOMPARE(std::string(saved.begin() + second + 768, saved.begin() + second + 774), std::string("Second"));
+
+    // A second run loads the same list and saves exactly the same bytes.
+    h.form.reset();
+    ConvertForm& again = h.start();
+    QCOMPARE(h.get<QListWidget>("ll")->count(), 2);
+    QCOMPARE(h.get<QLineEdit>("Text1")->text(), QStringLiteral("/src/a.tr4"));
+    h.get<QListWidget>("ll")->setCurrentRow(1);
+    QCOMPARE(h.get<QLineEdit>("Text4")->text(), QStringLiteral("99"));
+    std::filesystem::remove(h.settingsFile());
+    h.get<QPushButton>("Command11")->click();
+    QCOMPARE(FileBytes(h.settingsFile()), saved);
+    QVERIFY(again.settings().Levels.size() == 2);
+}
+
+void ConvertFormTest::buildsALevelOnTheWorkerThread() {
+    Harness h;
+    auto levels = h.trle / "levels";
+    std::filesystem::create_directories(levels);
+    auto source = WriteGeneratedLevel(levels, LevelVersion::Tr4, 11, "source.tr4");
+    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 12, "base.tr2");
+    auto newLevel = levels / "new.tr2";
+    h.writeSettings(h.settingsWith({Entry("e2e", source.string(), base.string(), newLevel.string())}));
+    ConvertForm& form = h.start();
+    h.get<QListWidget>("l")->addItem(QStringLiteral("an old line"));
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+
+    QTest::mouseClick(h.get<QPushButton>("Command1"), Qt::LeftButton);
+    // The window stays live while the job runs, and a second run cannot be started.
+    QVERIFY(form.busy());
+    QVERIFY(!h.get<QPushButton>("Command1")->isEnabled());
+    QVERIFY(!h.get<QPushButton>("Command7")->isEnabled());
+    QVERIFY(done.wait(kJobTimeoutMs));
+
+    QStringList lines = Lines(h.get<QListWidget>("l"));
+    QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(h.get<QPushButton>("Command1")->isEnabled());
+    QVERIFY2(!lines.contains(QStringLiteral("an old line")), "the log list is cleared by a build");
+    QVERIFY2(lines.contains(QStringLiteral("Conversion done")), qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.last().trimmed(), QString::fromStdString(newLevel.string()));
+    QVERIFY(lines[lines.size() - 2].startsWith(QStringLiteral("New level written to")));
+    QCOMPARE(h.get<QProgressBar>("p")->value(), 0);
+    QVERIFY(std::filesystem::file_size(newLevel) > 0);
+    const std::string logFile = FileText(h.files / "vosk.log");
+    QVERIFY(logFile.find("\r\nConversion begins\r\n") != std::string::npos);
+    QVERIFY(logFile.find("] Conversion done\r\n") != std::string::npos);
+}
+
+void ConvertFormTest::roomFileIsCompiledBeforeTheConversion() {
+    Harness h;
+    auto levels = h.trle / "levels";
+    std::filesystem::create_directories(levels);
+    auto compiled = WriteGeneratedLevel(levels, LevelVersion::Tr4, 21, "compiled.tr4");
+    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 22, "base.tr2");
+    auto newLevel = levels / "castle_new.tr2";
+    std::ofstream(levels / "castle.tom") << "room file";
+    h.writeSettings(h.settingsWith({Entry("room", (levels / "castle.tom").string(), base.string(), newLevel.string())}));
+
+    std::vector<std::string> seenArguments;
+    auto fakeCompiler = [&](const std::filesystem::path& trle, const std::string& roomFile) {
+        seenArguments = {trle.string(), roomFile};
+        // Writes the level a while after it starts: a conversion that did not wait would
+        // find no level.
+        return std::optional<ExternalCommand>(ExternalCommand{
+            "/bin/sh",
+            {"-c", "sleep 0.5; cp \"$1\" \"$2\"", "sh", compiled.string(), (trle / "DATA" / "castle.TR4").string()},
+            trle});
+    };
+    ConvertForm& form = h.start({}, fakeCompiler);
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+    h.get<QPushButton>("Command1")->click();
+    QVERIFY(form.busy());
+    QVERIFY(!h.get<QPushButton>("Command1")->isEnabled());
+    QVERIFY(done.wait(kJobTimeoutMs));
+
+    QCOMPARE(seenArguments, (std::vector<std::string>{h.trle.string(), (levels / "castle.tom").string()}));
+    QStringList lines = Lines(h.get<QListWidget>("l"));
+    QCOMPARE(lines.first(), QStringLiteral("Compiling TOM"));
+    QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(QStringLiteral("Conversion done")), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(std::filesystem::exists(newLevel));
+}
+
+void ConvertFormTest::missingRoomCompilerIsReported() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("room", "/maps/castle.tom", "/b.tr2", "/n.tr2")}));
+    auto missing = [](const std::filesystem::path& trle, const std::string& roomFile) {
+        return std::optional<ExternalCommand>(
+            ExternalCommand{(trle / "no-such-program").string(), {roomFile}, trle});
+    };
+    ConvertForm& form = h.start({}, missing);
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+    h.get<QPushButton>("Command1")->click();
+    QVERIFY(done.count() == 1 || done.wait(10000));
+    QCOMPARE(done.first().first().toInt(), int{kConversionStopped});
+    QStringList lines = Lines(h.get<QListWidget>("l"));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("BuildLevel() -> Error: cannot start")), qPrintable(lines.last()));
+    QVERIFY(!form.busy());
+    QVERIFY(h.get<QPushButton>("Command1")->isEnabled());
+}
+
+void ConvertFormTest::writesTheBatchFile() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("a", "/a.tr4", "", ""), Entry("b", "/my maps/b & c.tom", "", "")}));
+    h.start();
+    h.get<QListWidget>("ll")->setCurrentRow(1);
+
+    h.dialogs.textAnswers.push_back(QString());  // an empty answer writes nothing
+    h.get<QPushButton>("Command13")->click();
+    QCOMPARE(h.dialogs.questions.last(), QStringLiteral("Insert name|Insert BAT name:|CONV.BAT"));
+    QCOMPARE(h.get<QListWidget>("l")->count(), 0);
+    QVERIFY(!std::filesystem::exists(h.trle / "CONV.BAT"));
+
+    h.dialogs.textAnswers.push_back(QStringLiteral("CONV.BAT"));
+    h.get<QPushButton>("Command13")->click();
+    QCOMPARE(FileText(h.trle / "CONV.BAT"),
+             std::string("@echo off\r\necho Kessrin beta\r\necho Created by Brenwick\r\necho.\r\n"
+                         "echo Building TR4 level...\r\ntom2pc.exe \"/my maps/b & c.tom\"\r\n"
+                         "echo Building destination level...\r\nconvert.exe 1\r\n"));
+    QCOMPARE(Lines(h.get<QListWidget>("l")), (QStringList{QStringLiteral("Building BAT"), QStringLiteral("Done")}));
+}
+
+void ConvertFormTest::commandLineConvertsTheListedLevel() {
+    Harness h;
+    auto levels = h.trle / "levels";
+    std::filesystem::create_directories(levels);
+    auto source = WriteGeneratedLevel(levels, LevelVersion::Tr4, 31, "source.tr4");
+    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 32, "base.tr2");
+    // Entry 1 names a room file: its compiled level is read from the editor's DATA folder.
+    std::filesystem::copy_file(source, h.trle / "DATA" / "castle.TR4");
+    h.writeSettings(h.settingsWith({Entry("direct", source.string(), base.string(), (levels / "zero.tr2").string()),
+                                    Entry("room", "/maps/castle.tom", base.string(), (levels / "one.tr2").string())}));
+    for (int index : {0, 1}) {
+        h.exits.clear();
+        ConvertForm& form = h.start({QString::number(index) + QStringLiteral("abc")});
+        QVERIFY(form.commandLineMode());
+        QCOMPARE(form.selectedLevel(), index);
+        QCOMPARE(form.size(), QSize(424, 379));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+        QCOMPARE(h.exits, std::vector<int>{kExitDone});
+        QVERIFY(Lines(h.get<QListWidget>("l")).contains(QStringLiteral("Conversion done")));
+    }
+    QVERIFY(std::filesystem::exists(levels / "zero.tr2"));
+    QVERIFY(std::filesystem::exists(levels / "one.tr2"));
+    QVERIFY(h.dialogs.messages.empty());
+
+    // A conversion that stops early ends with a failure status.
+    h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), (levels / "x.tr2").string())}));
+    h.exits.clear();
+    h.start({QStringLiteral("0")});
+    QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+    QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
+}
+
+void ConvertFormTest::commandLineRefusesAnIndexOutsideTheList() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("only", "/a.tr4", "/b.tr2", "/c.tr2")}));
+    for (const char* argument : {"1", "-1", "99999999999"}) {
+        h.exits.clear();
+        h.dialogs.messages.clear();
+        ConvertForm& form = h.start({QString::fromLatin1(argument)});
+        QTRY_VERIFY(!h.exits.empty());
+        QCOMPARE(h.exits, std::vector<int>{kExitBadArguments});
+        QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
+        QVERIFY2(h.dialogs.messages[0].text.contains(QStringLiteral("levels 0 to 0")),
+                 qPrintable(h.dialogs.messages[0].text));
+        QVERIFY(!form.busy());
+    }
+}
+
+void ConvertFormTest::commandLineWithoutSettingsFails() {
+    Harness h;
+    h.start({QStringLiteral("0")});
+    QTRY_VERIFY(!h.exits.empty());
+    QCOMPARE(h.exits, std::vector<int>{kExitBadArguments});
+    QVERIFY2(h.dialogs.questions.isEmpty(), "a script is not asked for the editor folder");
+    QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
+    QVERIFY(h.dialogs.messages[0].text.contains(QStringLiteral("settings.dat")));
+}
+
+void ConvertFormTest::extractWadReadsTheTr4Level() {
+    Harness h;
+    auto source = WriteGeneratedLevel(h.trle, LevelVersion::Tr4, 41, "inspect.tr4");
+    h.writeSettings(h.settingsWith({Entry("x", source.string(), "", "")}));
+    ConvertForm& form = h.start();
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+    h.get<QPushButton>("Command7")->click();
+    QVERIFY(done.wait(kJobTimeoutMs));
+    QStringList lines = Lines(h.get<QListWidget>("l"));
+    QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.first(), QStringLiteral("Opening ") + Q(source) + QStringLiteral("..."));
+    QVERIFY(lines.contains(QStringLiteral("Livello di Tomb Raider IV")));
+    QVERIFY(lines.contains(QStringLiteral("Numero di stanze: 3")));
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Lettura completata"), QStringLiteral("Done")}));
+    QVERIFY(std::filesystem::exists(h.files / "geometry.tmp"));
+}
+
+void ConvertFormTest::droppedFileFillsAPathBox() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("x", "", "", "")}));
+    ConvertForm& form = h.start();
+    auto base = WriteGeneratedLevel(h.trle, LevelVersion::Tr1, 51, "dropped.phd");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(base))});
+    auto* text2 = h.get<QLineEdit>("Text2");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text2, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text2, &drop);
+    QCOMPARE(text2->text(), Q(base));
+    QCOMPARE(ShownText(form.settings().Levels[0].BasePath), base.string());
+}
+
+void ConvertFormTest::exitClosesTheWindow() {
+    Harness h;
+    h.writeSettings(h.settingsWith({}));
+    ConvertForm& form = h.start();
+    QVERIFY(form.isVisible());
+    h.get<QPushButton>("Command3")->click();
+    QVERIFY(!form.isVisible());
+    const std::string log = FileText(h.files / "vosk.log");
+    QVERIFY(log.find("] VOSK ends\r\n") != std::string::npos);
+}
+
+QTEST_MAIN(ConvertFormTest)
+#include "convert_form_test.moc"
