@@ -255,10 +255,24 @@ void ReportFailure(Reporter& report, const std::string& what) {
 
 std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesystem::path& workDir,
                                      Reporter& report) {
+    std::vector<std::uint8_t> file;
+    try {
+        file = ReadWholeFile(path, kLevelRole);
+    } catch (const LevelError& e) {
+        ReportFailure(report, e.what());
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        ReportFailure(report, "not enough memory to hold the level");
+        return std::nullopt;
+    }
+    return LoadLevel(file, path, workDir, report);
+}
+
+std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const std::string& path,
+                                     const std::filesystem::path& workDir, Reporter& report) {
     LoadedLevel level;
     level.path = path;
     try {
-        std::vector<std::uint8_t> file = ReadWholeFile(path, kLevelRole);
         std::optional<LevelVersion> version;
         if (file.size() >= 4) {
             level.versionWord = LoadU32(file.data());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "support/log.h"
@@ -20,5 +21,9 @@ inline constexpr const char* kTextureDumpFile = "texture.txt";
 // is not empty, a TR5 load writes "texture.txt" there; everything else is held in memory.
 std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesystem::path& workDir,
                                      Reporter& report);
+
+// The same for a level already in memory; `path` decides the version with the first word.
+std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> bytes, const std::string& path,
+                                     const std::filesystem::path& workDir, Reporter& report);
 
 }  // namespace vosk
