@@ -25,7 +25,7 @@ int Fail(const std::string& message) {
 
 // A plain decimal number up to `max`.
 std::optional<long> Number(std::string_view text, long max) {
-    if (text.empty() || text.size() > 9 || !vosk::IsAllDigits(text)) return std::nullopt;
+    if (text.empty() || text.size() > 10 || !vosk::IsAllDigits(text)) return std::nullopt;
     const long v = std::stol(std::string(text));
     if (v > max) return std::nullopt;
     return v;
