@@ -1,0 +1,91 @@
+// pellox-cli as a user runs it: exit codes, printed log lines, the files it leaves.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+
+#include "wad/wad_writer.h"
+#include "wad_test_support.h"
+
+using namespace vosk;
+using namespace vosk::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int exit = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+CliRun Cli(const std::string& args, const fs::path& dir) {
+    const std::string cmd = std::string(PELLOX_CLI) + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                            (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+}
+
+}  // namespace
+
+TEST(PelloxCli, ExtractsALevelAndChecksTheSet) {
+    const fs::path dir = FreshDir("cli_ok");
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    const std::string level = WriteLevel(gen::Generate({.version = LevelVersion::Tr5}), dir);
+    const std::string wad = (dir / "castle.wad").string();
+
+    CliRun run = Cli(level + " " + wad + " --work-dir " + work.string(), dir);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(^\[\d\d:\d\d:\d\d\] Level version: Tomb Raider Chronicles\n)")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n\[\d\d:\d\d:\d\d\] Done\n$)"))) << run.out;
+    for (const char* ext : {".wad", ".was", ".sfx", ".swd", ".sam"}) {
+        EXPECT_TRUE(fs::exists(dir / (std::string("castle") + ext))) << ext;
+    }
+    EXPECT_TRUE(fs::exists(work / "texture.txt"));
+
+    CliRun check = Cli("--check " + wad, dir);
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_NE(check.out.find("] Valid Tomb Raider WAD file\n"), std::string::npos);
+}
+
+TEST(PelloxCli, FailuresExitNonZero) {
+    const fs::path dir = FreshDir("cli_fail");
+    auto good = gen::Serialize(gen::Generate({.version = LevelVersion::Tr2}));
+    WriteWholeFile(dir / "cut.tr2", std::span(good).first(good.size() / 2), "t");
+    std::vector<std::uint8_t> wad128 = {128, 0, 0, 0, 0, 0, 0, 0};
+    WriteWholeFile(dir / "old.wad", wad128, "t");
+    WriteWholeFile(dir / "level.tr2", good, "t");
+    const std::string d = dir.string() + "/";
+
+    struct Case {
+        std::string args;
+        int exit;
+        std::string text;  // found in standard output or standard error
+    };
+    const std::vector<Case> cases = {
+        {d + "cut.tr2 " + d + "cut.wad", 1, "Error: Error loading TR5 level"},
+        {d + "missing.tr4 " + d + "m.wad", 1, "Error loading TR5 level"},
+        {"--check " + d + "old.wad", 1, "] Invalid Tomb Raider WAD file"},
+        {"--check " + d + "missing.wad", 1, "ReadWad() -> Error: "},
+        {d + "level.tr2 " + d + "castle.bin", 2, "must end in .wad"},
+        {d + "level.tr2", 2, "usage:"},
+        {"--check", 2, "--check needs a value"},
+        {"--frobnicate " + d + "level.tr2 " + d + "x.wad", 2, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun run = Cli(c.args, dir);
+        EXPECT_EQ(run.exit, c.exit);
+        EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "cut.wad"));
+    EXPECT_FALSE(fs::exists(dir / "castle.wad"));
+}
