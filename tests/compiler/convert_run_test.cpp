@@ -137,3 +137,23 @@ TEST(ConvertLevelRun, AMissingOptimiserKeepsTheCompleteLevel) {
     Bytes level = ReadBytes(dir / "new.tr2");
     EXPECT_NO_THROW(WalkLevel(level, "new.tr2"));
 }
+
+// Without wine a Windows optimiser cannot start; the error says why.
+TEST(TextureOptimiser, AWindowsProgramWithoutWineSaysWineIsMissing) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        if (fs::exists(fs::path(path.substr(start, end - start)) / "wine")) GTEST_SKIP() << "wine is installed";
+        start = end + 1;
+    }
+    ScratchFolder dir("wine");
+    WriteBytes(dir / "toptimizer.exe", {'M', 'Z'});
+    try {
+        StartTextureOptimiser(dir / "toptimizer.exe", dir / "new.tr2");
+        FAIL() << "started without wine";
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::FileAccess);
+        EXPECT_NE(std::string(e.what()).find("wine is not installed"), std::string::npos) << e.what();
+    }
+}

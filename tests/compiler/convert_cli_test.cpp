@@ -1,0 +1,98 @@
+// convert-cli: its command line, and the program run on generated levels.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/convert/convert_cli_args.h"
+#include "convert_fixture.h"
+
+using namespace vosk;
+using namespace vosk::test;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs convert-cli with `args` (already quoted); returns its exit status.
+int RunCli(const std::string& args, const ScratchFolder& dir) {
+    std::string cmd = std::string("'") + CONVERT_CLI_PATH + "' " + args + " >'" + (dir / "out.txt").string() +
+                      "' 2>'" + (dir / "err.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
+    std::string error;
+    auto a = ParseConvertCliArgs({"src.tr4", "--erase-items", "base.tr2", "--erase-statics", "--optimize", "--cutscene",
+                                  "--convert-lights", "--lara-type", "4", "--weather", "2", "--uv", "255", "new.tr2",
+                                  "--work-dir", "/tmp/w"},
+                                 error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(a->source, "src.tr4");
+    EXPECT_EQ(a->base, "base.tr2");
+    EXPECT_EQ(a->newLevel, "new.tr2");
+    const ConvertOptions& o = a->options;
+    EXPECT_TRUE(o.eraseItems && o.eraseStaticMeshes && o.optimiseTextures && o.cutScene && o.convertTr5Lights);
+    EXPECT_EQ(o.laraType, 4);
+    EXPECT_EQ(o.weatherType, 2);
+    EXPECT_EQ(o.uvRange, "255");
+    EXPECT_EQ(o.workFolder, "/tmp/w");
+    EXPECT_TRUE(a->workFolderGiven);
+
+    auto plain = ParseConvertCliArgs({"a.tr4", "b.tr2", "c.tr2"}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->options.eraseItems || plain->options.cutScene || plain->workFolderGiven);
+}
+
+TEST(ConvertCliArgs, RefusesMistakes) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"a.tr4", "b.tr2"},
+             {"a.tr4", "b.tr2", "c.tr2", "d.tr2"},
+             {"a.tr4", "b.tr2", "c.tr2", "--lara-type", "5"},
+             {"a.tr4", "b.tr2", "c.tr2", "--weather", "x"},
+             {"a.tr4", "b.tr2", "c.tr2", "--uv", "256"},
+             {"a.tr4", "b.tr2", "c.tr2", "--uv"},
+             {"a.tr4", "b.tr2", "c.tr2", "--fast"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(ParseConvertCliArgs(args, error)) << args.back();
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(IsTr4SourcePath("/levels/a.Tr4"));
+    EXPECT_FALSE(IsTr4SourcePath("/levels/room.tom"));
+}
+
+TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
+    ScratchFolder dir("cli");
+    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 21}));
+    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = LevelVersion::Tr3, .seed = 22}));
+    std::string paths = "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
+                        (dir / "new.tr2").string() + "' --work-dir '" + dir.path().string() + "'";
+
+    EXPECT_EQ(RunCli(paths + " --cutscene", dir), 0) << ReadText(dir / "err.txt");
+    EXPECT_NE(ReadText(dir / "out.txt").find("] Conversion done\n"), std::string::npos);
+    std::string logFile = ReadText(dir / "vosk.log");
+    EXPECT_EQ(logFile.rfind("VOSK 1.0.6\r\n", 0), 0u);
+    EXPECT_NE(logFile.find("\r\nConversion begins\r\n"), std::string::npos);
+    EXPECT_NE(logFile.find("] Conversion done\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "new.tr2"));
+
+    // An early exit: non-zero, and the reason on standard error.
+    std::string swapped = "'" + (dir / "source.tr4").string() + "' '" + (dir / "source.tr4").string() + "' '" +
+                          (dir / "other.tr2").string() + "' --work-dir '" + dir.path().string() + "'";
+    EXPECT_NE(RunCli(swapped, dir), 0);
+    EXPECT_NE(ReadText(dir / "err.txt").find("Cannot select a TR4 level as base level"), std::string::npos);
+
+    // A room file is not this command's business.
+    std::string room = "'" + (dir / "room.tom").string() + "' '" + (dir / "base.tr2").string() + "' '" +
+                       (dir / "other.tr2").string() + "'";
+    EXPECT_NE(RunCli(room, dir), 0);
+    EXPECT_NE(ReadText(dir / "err.txt").find("tom2pc.exe"), std::string::npos);
+}
