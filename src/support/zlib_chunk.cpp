@@ -52,8 +52,9 @@ void InflateInto(std::span<const std::uint8_t> packed, std::span<std::uint8_t> o
 
 std::vector<std::uint8_t> UncompressChunk(const ZlibChunk& chunk, const std::string& file, const char* section) {
     // The declared size must be plausible before it is allocated: deflate cannot expand data
-    // by more than about 1032:1, so a larger ratio means a damaged header.
-    if (chunk.inflatedSize / 1032 > chunk.packed.size() + 1) {
+    // by more than about 1032:1, and no level holds a chunk near the cap (the largest real
+    // chunks are tens of megabytes), so either means a damaged header.
+    if (chunk.inflatedSize / 1032 > chunk.packed.size() + 1 || chunk.inflatedSize > kMaxInflatedChunk) {
         throw LevelError(ErrorKind::DamagedData,
                          "declared inflated size " + std::to_string(chunk.inflatedSize) + " cannot come from " +
                              std::to_string(chunk.packed.size()) + " packed bytes",

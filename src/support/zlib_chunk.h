@@ -18,6 +18,9 @@ struct ZlibChunk {
     std::span<const std::uint8_t> packed;     // view into the reader's bytes
 };
 
+// Largest inflated size a chunk may declare (512 MiB).
+inline constexpr std::uint32_t kMaxInflatedChunk = 512u << 20;
+
 // Reads a chunk's header and a view of its packed bytes; the reader moves past the chunk.
 ZlibChunk ReadChunk(ByteReader& in, const char* section);
 

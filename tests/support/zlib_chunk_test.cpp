@@ -62,6 +62,10 @@ TEST(ZlibChunk, ImplausibleDeclaredSizeIsRefusedBeforeAllocating) {
     std::vector<std::uint8_t> packed(10, 0);
     ZlibChunk chunk{0xFFFFFFF0u, 0, packed};
     EXPECT_THROW(UncompressChunk(chunk, "base level", "misc chunk"), LevelError);
+    // Even with enough packed bytes for the ratio, a size past the cap is refused.
+    std::vector<std::uint8_t> many(kMaxInflatedChunk / 1000, 0);
+    ZlibChunk huge{kMaxInflatedChunk + 1, 0, many};
+    EXPECT_THROW(UncompressChunk(huge, "base level", "misc chunk"), LevelError);
 }
 
 TEST(ZlibChunk, PackedSizePastTheEndIsReadPastEnd) {
