@@ -49,6 +49,8 @@ bool Extraction::Prepare() {
         Refuse("Save", std::string("The object set cannot be made from this level: ") + e.what());
     } catch (const std::bad_alloc&) {
         Refuse("Save", "The object set cannot be made from this level: not enough memory.");
+    } catch (const std::exception& e) {
+        Refuse("Save", std::string("The object set cannot be made from this level: ") + e.what());
     }
     return false;
 }
@@ -67,6 +69,8 @@ bool Extraction::Save(const std::string& wadPath) {
         Refuse("WriteWad", std::string("Saving the object set failed: ") + e.what());
     } catch (const std::bad_alloc&) {
         Refuse("WriteWad", "The object set was not written: not enough memory.");
+    } catch (const std::exception& e) {
+        Refuse("WriteWad", std::string("Saving the object set failed: ") + e.what());
     }
     return false;
 }

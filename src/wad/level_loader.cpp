@@ -264,6 +264,9 @@ std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesys
     } catch (const std::bad_alloc&) {
         ReportFailure(report, "not enough memory to hold the level");
         return std::nullopt;
+    } catch (const std::exception& e) {
+        ReportFailure(report, e.what());
+        return std::nullopt;
     }
     return LoadLevel(file, path, workDir, report);
 }

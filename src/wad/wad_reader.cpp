@@ -135,6 +135,8 @@ std::optional<WadContents> ReadWad(const std::string& path, Reporter& report) {
         report.WriteLog(std::string("ReadWad() -> Error: ") + e.what());
     } catch (const std::bad_alloc&) {
         report.WriteLog("ReadWad() -> Error: not enough memory to read the set");
+    } catch (const std::exception& e) {
+        report.WriteLog(std::string("ReadWad() -> Error: ") + e.what());
     }
     return std::nullopt;
 }
