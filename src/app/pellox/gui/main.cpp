@@ -1,0 +1,25 @@
+// pellox: the extractor's windows. The object names and the template sound files are read
+// from beside the program; the loader's work file goes there too unless that folder cannot be
+// written, then into the user's configuration folder.
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "app/convert/gui/program_folder.h"
+#include "app/convert/gui/qt_text.h"
+#include "app/pellox/gui/pellox_windows.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("vosk"));
+    QCoreApplication::setApplicationName(QStringLiteral("pellox"));
+
+    const std::filesystem::path programFolder = vosk::gui::PathFromQt(QCoreApplication::applicationDirPath());
+    vosk::gui::PelloxSetup setup;
+    setup.dataFolder = programFolder;
+    setup.workFolder = vosk::gui::ChooseFilesFolder(
+        programFolder, vosk::gui::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+
+    vosk::gui::PelloxLogWindow logWindow;
+    logWindow.start(std::move(setup));
+    return QApplication::exec();
+}
