@@ -1,5 +1,6 @@
 #include "compiler/conversion.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -59,9 +60,14 @@ void ExpectMarker(ByteReader& in, std::string_view marker, const char* section) 
     std::uint64_t at = in.absolutePos();
     auto got = in.bytes(marker.size());
     if (std::memcmp(got.data(), marker.data(), marker.size()) != 0) {
+        std::string found;
+        for (std::uint8_t b : got) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            found += (b >= 0x20 && b < 0x7F) ? std::string(1, static_cast<char>(b)) : std::string(hex);
+        }
         throw LevelError(ErrorKind::DamagedData,
-                         "expected the marker \"" + std::string(marker) + "\", found \"" +
-                             std::string(got.begin(), got.end()) + "\"",
+                         "expected the marker \"" + std::string(marker) + "\", found \"" + found + "\"",
                          {in.file(), section, at});
     }
 }

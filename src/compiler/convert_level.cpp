@@ -113,13 +113,14 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     fs::path workFolder = options.workFolder.empty() ? fs::path(".") : options.workFolder;
     std::error_code ignored;
     for (const char* name : kEarlierWorkFiles) fs::remove(workFolder / name, ignored);
-    fs::remove(newPath, ignored);
+    if (!fs::is_directory(newPath, ignored)) fs::remove(newPath, ignored);
 
     std::optional<Conversion> conversion;
+    bool newCreated = false;
     auto errorExit = [&](const std::string& description, int number) {
         report.ShowMessage("Error", description);
         report.WriteLog(description + " (" + std::to_string(number) + ")");
-        if (!conversion || !conversion->newLevelComplete) {
+        if (newCreated && !(conversion && conversion->newLevelComplete)) {
             std::error_code ec;
             if (fs::remove(newPath, ec)) {
                 report.WriteLog("ConvertLevel() -> Incomplete new level removed: '" + newPath.string() + "'");
@@ -133,6 +134,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         std::vector<std::uint8_t> sourceBytes = ReadLevel(sourcePath, kSourceRole);
         std::vector<std::uint8_t> baseBytes = ReadLevel(basePath, kBaseRole);
         WriteWholeFile(newPath, {}, kNewRole);  // the new level exists, empty, from here on
+        newCreated = true;
         conversion.emplace(options, report, newPath, workFolder, std::move(sourceBytes), std::move(baseBytes));
         Conversion& c = *conversion;
         c.start = start;

@@ -193,6 +193,13 @@ TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {
              return WithGeometry(s, [at](Bytes& g) { StoreU32(g.data() + at, 0x7FFFFFF0); });
          },
          base, ErrorKind::Overflow, "source level geometry"},
+        {"sprite marker out of place",
+         [] {
+             Bytes s = Tr4Source();
+             std::uint64_t at = GeometryOffset(s, section::kSpriteMarker);
+             return WithGeometry(s, [at](Bytes& g) { g[at] = 'X'; });
+         },
+         base, ErrorKind::DamagedData, "source level geometry"},
         {"room colour whose ambient overflows", genSource([](gen::Level& l) { l.rooms[0].ambient2 = 1024; }), base,
          ErrorKind::Overflow, "source level"},
         {"room mesh data above 32767 bytes",
