@@ -12,6 +12,7 @@
 
 #include "app/convert/gui/convert_form.h"
 #include "app/convert/gui/path_edit.h"
+#include "app/convert/gui/window_font.h"
 #include "app/convert/gui/wrap_check_box.h"
 
 namespace vosk::gui {
@@ -59,8 +60,7 @@ QIcon ProgramIcon() {
 void ConvertForm::buildControls() {
     setWindowTitle(QStringLiteral("VOSK Level Compiler BETA 4"));
     setWindowIcon(ProgramIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
+    const QFont font = WindowFont();
     setFont(font);
     setAcceptDrops(false);
 

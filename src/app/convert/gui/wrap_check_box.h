@@ -9,7 +9,9 @@ namespace vosk::gui {
 class WrapCheckBox : public QCheckBox {
     Q_OBJECT
 public:
-    explicit WrapCheckBox(const QString& text, QWidget* parent = nullptr) : QCheckBox(text, parent) {}
+    explicit WrapCheckBox(const QString& text, QWidget* parent = nullptr) : QCheckBox(text, parent) {
+        setToolTip(text);  // the whole caption, where its place is too small for it
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

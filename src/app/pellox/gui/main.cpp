@@ -1,4 +1,5 @@
-// pellox: the extractor's windows. The object names and the template sound files are read
+// pellox: the extractor's windows. `pellox LEVEL` opens that level at start, as dropping it
+// on the window does. The object names and the template sound files are read
 // from beside the program; the loader's work file goes there too unless that folder cannot be
 // written, then into the user's configuration folder.
 #include <QApplication>
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
 
     vosk::gui::PelloxLogWindow logWindow;
     logWindow.start(std::move(setup));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) logWindow.mainWindow()->openLevel(arguments[1]);
     return QApplication::exec();
 }

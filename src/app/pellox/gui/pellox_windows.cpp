@@ -19,6 +19,7 @@
 #include "app/convert/gui/path_edit.h"
 #include "app/convert/gui/qt_text.h"
 #include "app/convert/gui/user_dialogs.h"
+#include "app/convert/gui/window_font.h"
 #include "app/pellox/gui/object_list.h"
 #include "app/pellox/gui/relay_reporter.h"
 #include "wad/extraction.h"
@@ -50,9 +51,7 @@ QListWidget* List(QWidget* parent, const char* name, int x, int y, int w, int h)
 PelloxLogWindow::PelloxLogWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Log window"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(WindowFont());
     l = List(this, "l", 8, 8, 440, 300);
     l2 = List(this, "l2", 456, 8, 72, 300);
     l3 = List(this, "l3", 536, 8, 72, 300);
@@ -258,6 +257,7 @@ void PelloxMainWindow::FillTree() {
     ObjectList objects = ListObjects(*level, extraction_->names());
     for (const std::string& name : objects.moveables) new QTreeWidgetItem(moveables, {ToQt(name)});
     for (const std::string& name : objects.statics) new QTreeWidgetItem(statics, {ToQt(name)});
+    tv->expandAll();
 }
 
 void PelloxMainWindow::resizeEvent(QResizeEvent* event) {
