@@ -44,6 +44,7 @@ BuildRequest ConvertForm::snapshot(const std::string& source) const {
     r.weather = std::max(0, Combo2->currentIndex());
     r.uvRange = FromQt(Text4->text());
     r.workFolder = setup_.filesFolder;
+    r.optimiser = (setup_.programFolder.empty() ? setup_.filesFolder : setup_.programFolder) / "toptimizer.exe";
     return r;
 }
 

@@ -41,6 +41,8 @@ enum CommandLineStatus : int { kExitDone = 0, kExitConversionFailed = 1, kExitBa
 struct ConvertFormSetup {
     // Where "settings.dat", "vosk.log" and the work files go.
     std::filesystem::path filesFolder;
+    // The program's own folder, where the texture optimiser is kept; the files folder when empty.
+    std::filesystem::path programFolder;
     // Not owned; the desktop's dialogs when null.
     UserDialogs* dialogs = nullptr;
     // The program's arguments without the program name; one index starts the command-line mode.

@@ -16,6 +16,7 @@ int RunConversion(const BuildRequest& r, Reporter& report) {
     options.weatherType = static_cast<std::uint16_t>(r.weather);
     options.uvRange = r.uvRange;
     options.workFolder = r.workFolder;
+    options.optimiserPath = r.optimiser;
     ConvertResult result = ConvertLevel(r.source, r.base, r.newLevel, options, report);
     switch (result.outcome) {
         case ConvertOutcome::Done: return kConversionDone;

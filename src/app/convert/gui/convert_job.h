@@ -23,6 +23,7 @@ struct BuildRequest {
     int weather = 0;
     std::string uvRange;                 // the "UV Range:" box as typed
     std::filesystem::path workFolder;    // the program's files folder
+    std::filesystem::path optimiser;     // "toptimizer.exe" beside the program
 };
 
 // Results of a conversion job as JobRunner hands them on.

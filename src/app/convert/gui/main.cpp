@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("convert"));
 
     vosk::gui::ConvertFormSetup setup;
+    setup.programFolder = vosk::gui::PathFromQt(QCoreApplication::applicationDirPath());
     setup.filesFolder = vosk::gui::ChooseFilesFolder(
-        vosk::gui::PathFromQt(QCoreApplication::applicationDirPath()),
+        setup.programFolder,
         vosk::gui::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
     setup.arguments = QCoreApplication::arguments().mid(1);
 
