@@ -1,4 +1,5 @@
 #include "compiler/phases.h"
+#include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -33,12 +34,15 @@ void CamerasBoxesPhase(Conversion& c) {
 
     c.report.WriteLog("Copying boxes, overlaps and zones");
     std::uint32_t baseBoxes = SkipCountedSection(c.base, sizes::Box(c.target), "boxes");
-    std::uint32_t boxes = CopyCountedSection(src, c.out, sizes::Box(LevelVersion::Tr4), "boxes");
+    std::uint32_t boxes = sizes::IsTr1Family(c.target)
+                              ? WriteTr1Boxes(src, c.out)
+                              : CopyCountedSection(src, c.out, sizes::Box(LevelVersion::Tr4), "boxes");
     TakeFromSource(c, sizes::kOverlap, "overlaps");
     c.base.setSection("zones");
     c.base.skip(SectionBytes(c.base, baseBoxes, sizes::Zone(c.target), "zones"));
     src.setSection("zones");
-    CopyBlock(src, c.out, SectionBytes(src, boxes, sizes::Zone(LevelVersion::Tr4), "zones"), "zones");
+    if (sizes::IsTr1Family(c.target)) WriteTr1Zones(src, c.out, boxes, c.report);
+    else CopyBlock(src, c.out, SectionBytes(src, boxes, sizes::Zone(LevelVersion::Tr4), "zones"), "zones");
 
     // The base's animated textures belong to its own textures; they are dropped.
     SkipCountedSection(c.base, 2, "animated textures");

@@ -11,6 +11,7 @@
 
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
+#include "compiler/object_texture_detour.h"
 #include "formats/level_version.h"
 #include "rooms/source_rooms.h"
 #include "rooms/tr3_rooms.h"
@@ -59,6 +60,7 @@ struct Conversion {
     std::vector<std::uint16_t> animTexWords;  // the source's words as copied
     std::vector<FlybyCamera> flybyCameras;    // kept for the cinematic frames
     PlayerPosition lara;                      // reference point of the cinematic frames
+    ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
 
     bool newLevelComplete = false;  // written to disk whole
     std::chrono::steady_clock::time_point start;

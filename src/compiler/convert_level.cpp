@@ -160,7 +160,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             return EarlyExit("Cannot select a TR4 level as base level");
         }
         report.WriteLog(VersionLine(*version));
-        if (*version != LevelVersion::Tr3) {
+        if (*version == LevelVersion::Tr5) {
             std::string line = std::string("ConvertLevel() -> Error: ") + VersionName(*version) +
                                " base levels are not yet supported; choose a TR3 base level";
             report.WriteLog(line);

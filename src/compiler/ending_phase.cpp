@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/phases.h"
+#include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 
@@ -9,6 +10,8 @@ namespace vosk {
 void EndingPhase(Conversion& c) {
     c.report.WriteLog("Copying color map");
     CopyBlock(c.base, c.out, sizes::kColourMap, "colour map");
+    // Before the cinematic frames, which a TR1 level keeps after its palette.
+    CopyPaletteAfterColourMap(c);
     if (c.options.cutScene) {
         c.base.setSection("cinematic frames");
         std::uint16_t baseFrames = c.base.u16();

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/phases.h"
+#include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -38,7 +39,7 @@ void ItemsPhase(Conversion& c) {
             if (c.options.cutScene && ObjectId(item) == 0) c.lara = PositionOf(item);  // the last player wins
         }
         c.out.u32(count);
-        c.out.bytes(items);
+        WriteItemRecords(c.out, c.target, items);
     } else {
         const std::uint8_t* player = nullptr;
         for (std::uint32_t i = 0; i < count && !player; ++i) {
@@ -48,7 +49,7 @@ void ItemsPhase(Conversion& c) {
             // The one item kept is written as read.
             if (c.options.cutScene) c.lara = PositionOf(player);
             c.out.u32(1);
-            c.out.bytes(std::span<const std::uint8_t>(player, kItem));
+            WriteItemRecords(c.out, c.target, std::span<const std::uint8_t>(player, kItem));
         } else {
             // A count of one without its item would leave the level unreadable.
             c.report.WriteLog("ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");

@@ -3,6 +3,7 @@
 #include "compiler/animated_textures.h"
 #include "compiler/phases.h"
 #include "compiler/texture_remap.h"
+#include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -72,6 +73,7 @@ void WriteTr3RoomTextures(Conversion& c, const RoomTextureIds& ids,
 }  // namespace
 
 void ObjectTexturesPhase(Conversion& c) {
+    if (KeepsObjectTexturesBeforeSprites(c.target)) return FinishObjectTextureDetour(c);
     std::vector<SourceObjectTexture> sourceTextures = ReadSourceObjectTextures(c.geo());
     if (c.target != LevelVersion::Tr3) {
         throw LevelError(ErrorKind::DamagedData,

@@ -2,6 +2,9 @@
 
 #include "compiler/phases.h"
 #include "rooms/base_rooms.h"
+#include "rooms/classic_rooms.h"
+#include "rooms/tr1_rooms.h"
+#include "rooms/tr2_rooms.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
 
@@ -37,6 +40,13 @@ bool ReadRoomsPhase(Conversion& c) {
 void ConvertRooms(Conversion& c) {
     c.report.WriteLog("Converting rooms");
     switch (c.target) {
+        case LevelVersion::Tr1:
+        case LevelVersion::Tub:
+            Tr4ToTr1(c.rooms.Rooms, c.faceTextures);
+            break;
+        case LevelVersion::Tr2:
+            Tr4ToTr2(c.rooms.Rooms, c.report, c.faceTextures);
+            break;
         case LevelVersion::Tr3:
             Tr4ToTr3(c.rooms.Rooms, c.options.eraseStaticMeshes, c.report, c.faceTextures);
             break;
@@ -55,7 +65,7 @@ void SaveConvertedRooms(Conversion& c) {
     double progress = 0;
     c.roomFacePos.clear();
     for (std::size_t i = 0; i < c.rooms.Rooms.size(); ++i) {
-        c.roomFacePos.push_back(WriteTr3Room(c.out, c.rooms.Rooms[i], static_cast<int>(i)));
+        c.roomFacePos.push_back(WriteClassicRoom(c.target, c.out, c.rooms.Rooms[i], static_cast<int>(i)));
         progress += step;
         c.report.SetProgress(static_cast<std::int16_t>(70 + static_cast<int>(progress)));
     }

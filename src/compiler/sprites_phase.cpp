@@ -1,9 +1,11 @@
 #include "compiler/phases.h"
+#include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
 
 void SpritesPhase(Conversion& c) {
+    if (KeepsObjectTexturesBeforeSprites(c.target)) StartObjectTextureDetour(c);
     ByteReader& src = c.geo();
     ExpectMarker(src, "SPR", "sprite marker");
     SkipCountedSection(src, sizes::kSpriteTexture, "sprite textures");
@@ -12,6 +14,7 @@ void SpritesPhase(Conversion& c) {
     CopyCountedSection(c.base, c.out, sizes::kSpriteTexture, "sprite textures");
     SkipCountedSection(src, sizes::kSpriteSequence, "sprite sequences");
     CopyCountedSection(c.base, c.out, sizes::kSpriteSequence, "sprite sequences");
+    CopyPaletteAfterSprites(c);
 }
 
 }  // namespace vosk

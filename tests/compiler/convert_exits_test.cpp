@@ -65,13 +65,6 @@ TEST(ConvertLevelExits, InputChecksEndEarlyWithTheirOwnLines) {
         {"TR4 base", tr4, tr4, "base.tr4", ConvertOutcome::EarlyExit, {kVersionCheck}, true},
         {"TR5 base", tr4, [] { return gen::GenerateLevel({.version = LevelVersion::Tr5}); }, "base.TrC",
          ConvertOutcome::EarlyExit, {"New level version: Tomb Raider Chronicles", notSupported("TR5")}, false},
-        {"Unfinished Business base", tr4, [] { return gen::GenerateLevel({.version = LevelVersion::Tub}); },
-         "base.tUb", ConvertOutcome::EarlyExit,
-         {"New level version: Tomb Raider Unfinished Bussiness", notSupported("TUB")}, false},
-        {"TR1 base", tr4, [] { return gen::GenerateLevel({.version = LevelVersion::Tub}); }, "base.phd",
-         ConvertOutcome::EarlyExit, {"New level version: Tomb Raider", notSupported("TR1")}, false},
-        {"TR2 base", tr4, [] { return gen::GenerateLevel({.version = LevelVersion::Tr2}); }, "base.tr2",
-         ConvertOutcome::EarlyExit, {"New level version: Tomb Raider 2", notSupported("TR2")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,119 @@
+// "Copying TR1/2 object textures": the detour through the "temp.tr2" work buffer.
+
+#include <array>
+#include <string>
+#include <system_error>
+
+#include "compiler/animated_textures.h"
+#include "compiler/texture_remap.h"
+#include "compiler/tr12_phases.h"
+#include "formats/record_sizes.h"
+#include "support/binary_file.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr const char* kLogLine = "Copying TR1/2 object textures";
+constexpr const char* kWorkFile = "temp.tr2";
+constexpr std::uint16_t kOpaqueAttribute = 1;
+constexpr std::uint16_t kTr4AdditiveAttribute = 2;  // not blended the same way by the older engines
+
+// What a 20-byte TR1/TR2 record keeps of a 38-byte TR4 object texture.
+struct SourceTexture {
+    std::uint16_t attribute = 0;
+    std::uint16_t tile = 0;
+    std::array<std::uint8_t, 16> corners{};
+};
+
+std::vector<SourceTexture> ReadSourceTextures(ByteReader& src) {
+    src.setSection("animated texture UV");
+    src.u8();  // the UV value: the older versions have none
+    ExpectMarker(src, "TEX", "texture marker");
+    src.setSection("object textures");
+    std::uint32_t count = src.u32();
+    SectionBytes(src, count, sizes::ObjectTexture(LevelVersion::Tr4), "object textures");
+    std::vector<SourceTexture> textures(count);
+    for (auto& t : textures) {
+        t.attribute = src.u16();
+        t.tile = src.u16();
+        src.u16();  // flags
+        auto corners = src.bytes(t.corners.size());
+        std::copy(corners.begin(), corners.end(), t.corners.begin());
+        src.skip(16);  // U and V origin, width, height
+    }
+    return textures;
+}
+
+void WriteRoomTextures(Conversion& c, const RoomTextureIds& ids, const std::vector<SourceTexture>& textures) {
+    for (const RoomTextureId& id : ids.entries) {
+        if (id.sourceId < 0 || static_cast<std::size_t>(id.sourceId) >= textures.size()) {
+            throw LevelError(ErrorKind::IndexOutOfRange,
+                             "texture number " + std::to_string(id.sourceId) + " is used by the rooms, but the source has " +
+                                 std::to_string(textures.size()) + " object textures",
+                             {kGeometryRole, "object textures"});
+        }
+        const SourceTexture& t = textures[static_cast<std::size_t>(id.sourceId)];
+        // The tile is a signed 16-bit word here: a TR4 triangle flag (bit 15) stays where it is.
+        std::int16_t tile = CheckedI16(std::int64_t{static_cast<std::int16_t>(t.tile)} + c.basePageCount,
+                                       "texture page plus base page count", {kNewRole, "object textures"});
+        c.out.u16(t.attribute == kTr4AdditiveAttribute ? kOpaqueAttribute : t.attribute);
+        c.out.i16(tile);
+        c.out.bytes(t.corners);
+    }
+}
+
+}  // namespace
+
+void StartObjectTextureDetour(Conversion& c) {
+    c.report.WriteLog(kLogLine);
+    ObjectTextureDetour& d = c.detour;
+    c.base.setSection("object textures");
+    d.baseCount = c.base.u32();
+    auto records = c.base.bytes(SectionBytes(c.base, d.baseCount, sizes::ObjectTexture(c.target), "object textures"));
+    d.countPos = c.out.pos();
+    c.out.u32(d.baseCount);
+    c.out.bytes(records);
+    d.endPos = c.out.pos();
+
+    // An earlier conversion's work file must not survive into this one.
+    std::error_code ignored;
+    std::filesystem::remove(c.workFolder / kWorkFile, ignored);
+    // From here to the second part, everything the phases write goes to the work buffer.
+    std::swap(d.heldNewLevel, c.out);
+    d.active = true;
+}
+
+void FinishObjectTextureDetour(Conversion& c) {
+    ObjectTextureDetour& d = c.detour;
+    if (!d.active) {
+        throw LevelError(ErrorKind::DamagedData, "the object texture detour was not started", {kNewRole, "object textures"});
+    }
+    std::vector<SourceTexture> sourceTextures = ReadSourceTextures(c.geo());
+    c.report.WriteLog(kLogLine);
+
+    TextureNumberList numbers;
+    for (std::int32_t n : c.faceTextures) numbers.add(n);
+    TextureTables tables = BuildTextureTables(numbers, c.animTexWords, d.baseCount, c.report);
+    // The animated textures were written into the work buffer, which is still the writer.
+    RewriteAnimatedTextures(c.out.data(), c.animTexPos, tables.animated, tables.ids, kWorkFile);
+    WriteWholeFile(c.workFolder / kWorkFile, c.out.data(), kWorkFile);
+
+    ByteWriter workBuffer;
+    std::swap(workBuffer, c.out);
+    std::swap(c.out, d.heldNewLevel);
+    d.active = false;
+
+    std::uint64_t total = std::uint64_t{d.baseCount} + tables.ids.entries.size();
+    if (total > UINT32_MAX) {
+        throw LevelError(ErrorKind::Overflow, "object texture count " + std::to_string(total) + " does not fit 32 bits",
+                         {kNewRole, "object textures", d.countPos});
+    }
+    c.out.patchU32(d.countPos, static_cast<std::uint32_t>(total));
+    WriteRoomTextures(c, tables.ids, sourceTextures);
+    RemapTr23TextureIds(c.out.data(), c.roomFacePos, tables.ids, c.report);
+    c.out.bytes(workBuffer.data());
+    c.report.SetProgress(90);
+}
+
+}  // namespace vosk
