@@ -178,7 +178,9 @@ TEST(UvRange, OnlyDigitsUpTo255AreStored) {
                           Case{"99999999999999999999", std::nullopt}}) {
         std::optional<std::uint8_t> got = ParseUvRange(c.text);
         EXPECT_EQ(got.has_value(), c.value.has_value()) << c.text;
-        if (got && c.value) EXPECT_EQ(*got, *c.value) << c.text;
+        if (got && c.value) {
+            EXPECT_EQ(*got, *c.value) << c.text;
+        }
     }
 }
 
