@@ -355,7 +355,7 @@ void ConvertFormTest::roomFileIsCompiledBeforeTheConversion() {
     auto levels = h.trle / "levels";
     std::filesystem::create_directories(levels);
     auto compiled = WriteGeneratedLevel(levels, LevelVersion::Tr4, 21, "compiled.tr4");
-    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 22, "base.tr2");
+    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr2, 22, "base.tr2");
     auto newLevel = levels / "castle_new.tr2";
     std::ofstream(levels / "castle.tom") << "room file";
     h.writeSettings(h.settingsWith({Entry("room", (levels / "castle.tom").string(), base.string(), newLevel.string())}));
