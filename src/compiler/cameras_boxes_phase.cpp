@@ -1,5 +1,6 @@
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
+#include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -28,7 +29,8 @@ void CamerasBoxesPhase(Conversion& c) {
     ByteReader& src = c.geo();
     c.report.WriteLog("Copying cameras");
     TakeFromSource(c, sizes::kCamera, "cameras");
-    KeepFlybyCameras(c);
+    if (c.target == LevelVersion::Tr5) CopyTr5FlybyCameras(c);
+    else KeepFlybyCameras(c);
     c.report.WriteLog("Copying sound sources");
     TakeFromSource(c, sizes::kSoundSource, "sound sources");
 

@@ -11,6 +11,7 @@
 
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
+#include "compiler/tr5_state.h"
 #include "compiler/object_texture_detour.h"
 #include "formats/level_version.h"
 #include "rooms/source_rooms.h"
@@ -61,6 +62,7 @@ struct Conversion {
     std::vector<FlybyCamera> flybyCameras;    // kept for the cinematic frames
     PlayerPosition lara;                      // reference point of the cinematic frames
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
+    Tr5State tr5;                             // TR5 targets
 
     bool newLevelComplete = false;  // written to disk whole
     std::chrono::steady_clock::time_point start;

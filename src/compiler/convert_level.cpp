@@ -9,6 +9,7 @@
 #include "compiler/conversion.h"
 #include "compiler/phases.h"
 #include "compiler/texture_optimiser.h"
+#include "compiler/tr5_phases.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
 
@@ -82,6 +83,10 @@ bool RunPhases(Conversion& c) {
     CamerasBoxesPhase(c);
     ObjectTexturesPhase(c);
     ItemsPhase(c);
+    if (c.target == LevelVersion::Tr5) {
+        Tr5EndingPhase(c);  // its own close: the samples, the size words, "Time taken: "
+        return true;
+    }
     EndingPhase(c);
     if (c.options.optimiseTextures) {
         c.report.WriteLog("Optimizing textures with toptimizer.exe");
@@ -160,12 +165,6 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             return EarlyExit("Cannot select a TR4 level as base level");
         }
         report.WriteLog(VersionLine(*version));
-        if (*version == LevelVersion::Tr5) {
-            std::string line = std::string("ConvertLevel() -> Error: ") + VersionName(*version) +
-                               " base levels are not yet supported; choose a TR3 base level";
-            report.WriteLog(line);
-            return EarlyExit(line);
-        }
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word

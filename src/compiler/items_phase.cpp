@@ -2,6 +2,7 @@
 
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
+#include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -22,6 +23,7 @@ PlayerPosition PositionOf(const std::uint8_t* item) {
 }  // namespace
 
 void ItemsPhase(Conversion& c) {
+    if (c.target == LevelVersion::Tr5) return Tr5ItemsPhase(c);
     ByteReader& src = c.geo();
     c.report.WriteLog("Copying items");
     SkipCountedSection(c.base, sizes::Item(c.target), "items");

@@ -4,6 +4,7 @@
 #include "compiler/phases.h"
 #include "compiler/texture_remap.h"
 #include "compiler/tr12_phases.h"
+#include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -74,6 +75,7 @@ void WriteTr3RoomTextures(Conversion& c, const RoomTextureIds& ids,
 
 void ObjectTexturesPhase(Conversion& c) {
     if (KeepsObjectTexturesBeforeSprites(c.target)) return FinishObjectTextureDetour(c);
+    if (c.target == LevelVersion::Tr5) return Tr5ObjectTexturesPhase(c);
     std::vector<SourceObjectTexture> sourceTextures = ReadSourceObjectTextures(c.geo());
     if (c.target != LevelVersion::Tr3) {
         throw LevelError(ErrorKind::DamagedData,

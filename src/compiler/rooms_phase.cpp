@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/phases.h"
+#include "compiler/tr5_phases.h"
 #include "rooms/base_rooms.h"
 #include "rooms/classic_rooms.h"
 #include "rooms/tr1_rooms.h"
@@ -29,6 +30,7 @@ bool ReadRoomsPhase(Conversion& c) {
     if (c.target == LevelVersion::Tr5) {
         Tr5BaseWalk walk = WriteTr5Flags(c.base, c.out, c.options.laraType, c.options.weatherType, c.report);
         WriteRoomListing(c, walk.Rooms3Listing);
+        c.tr5.baseDataEnd = walk.BaseDataEnd;
         return !walk.labelMissing;
     }
     BaseRooms baseRooms = ParseBaseRooms(c.base, c.target, c.report);
@@ -50,6 +52,9 @@ void ConvertRooms(Conversion& c) {
         case LevelVersion::Tr3:
             Tr4ToTr3(c.rooms.Rooms, c.options.eraseStaticMeshes, c.report, c.faceTextures);
             break;
+        case LevelVersion::Tr5:
+            ConvertTr5Rooms(c);
+            break;
         default:
             // ConvertLevel stops before this for the targets without a room writer yet.
             throw LevelError(ErrorKind::DamagedData,
@@ -59,6 +64,7 @@ void ConvertRooms(Conversion& c) {
 
 void SaveConvertedRooms(Conversion& c) {
     c.report.WriteLog("Saving converted rooms");
+    if (c.target == LevelVersion::Tr5) return SaveTr5Rooms(c);
     c.out.u32(c.rooms.LevelDataLead);
     c.out.i16(c.rooms.NumRooms());
     double step = ProgressStep(10.0, c.rooms.NumRooms(), "the source level", {kSourceRole, "room block"});

@@ -1,5 +1,6 @@
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
+#include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -8,6 +9,7 @@ void SpritesPhase(Conversion& c) {
     if (KeepsObjectTexturesBeforeSprites(c.target)) StartObjectTextureDetour(c);
     ByteReader& src = c.geo();
     ExpectMarker(src, "SPR", "sprite marker");
+    if (c.target == LevelVersion::Tr5) Tr5SpriteMarker(c);
     SkipCountedSection(src, sizes::kSpriteTexture, "sprite textures");
 
     c.report.WriteLog("Copying sprites");

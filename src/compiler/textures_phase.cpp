@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/phases.h"
+#include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 #include "support/zlib_chunk.h"
 
@@ -23,6 +24,7 @@ std::uint64_t PageBytes(std::int64_t pages, std::uint32_t pageSize, const ErrorP
 }  // namespace
 
 void TexturesPhase(Conversion& c) {
+    if (c.target == LevelVersion::Tr5) return Tr5TexturesPhase(c);
     LevelVersion t = c.target;
     if (t == LevelVersion::Tr2 || t == LevelVersion::Tr3) {
         c.report.WriteLog("Copying 8 bit palette");

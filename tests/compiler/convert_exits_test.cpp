@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "convert_fixture.h"
@@ -52,8 +53,10 @@ TEST(ConvertLevelExits, InputChecksEndEarlyWithTheirOwnLines) {
     };
     auto tr3 = [] { return Tr3Base(); };
     auto tr4 = [] { return Tr4Source(); };
-    auto notSupported = [](const char* v) {
-        return std::string("ConvertLevel() -> Error: ") + v + " base levels are not yet supported; choose a TR3 base level";
+    auto tr5WithoutLabel = [] {  // the second room's label damaged
+        Bytes base = gen::GenerateLevel({.version = LevelVersion::Tr5});
+        std::memcpy(base.data() + WalkLevel(base, "base.trc").rooms.at(1).offset, "XALE", 4);
+        return base;
     };
     const Case cases[] = {
         {"missing source", {}, tr3, "base.tr2", ConvertOutcome::EarlyExit, {"Tr4ToTr3() -> Error: '%s'' is not a TR4 level"}, false},
@@ -63,8 +66,8 @@ TEST(ConvertLevelExits, InputChecksEndEarlyWithTheirOwnLines) {
         {"empty base", tr4, [] { return Bytes{}; }, "base.tr2", ConvertOutcome::EarlyExit,
          {kVersionCheck, "ConvertLevel() -> Error: Not a valid Tomb Raider Level"}, false},
         {"TR4 base", tr4, tr4, "base.tr4", ConvertOutcome::EarlyExit, {kVersionCheck}, true},
-        {"TR5 base", tr4, [] { return gen::GenerateLevel({.version = LevelVersion::Tr5}); }, "base.TrC",
-         ConvertOutcome::EarlyExit, {"New level version: Tomb Raider Chronicles", notSupported("TR5")}, false},
+        {"TR5 base without a room label", tr4, tr5WithoutLabel, "base.TrC", ConvertOutcome::EarlyExit,
+         {"Writing TR5 flags", "ConvertLevel() -> Error while parsing rooms: XELA label not found"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
