@@ -465,9 +465,9 @@ void ConvertFormTest::commandLineRefusesAnIndexOutsideTheList() {
         ConvertForm& form = h.start({QString::fromLatin1(argument)});
         QTRY_VERIFY(!h.exits.empty());
         QCOMPARE(h.exits, std::vector<int>{kExitBadArguments});
-        QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
-        QVERIFY2(h.dialogs.messages[0].text.contains(QStringLiteral("levels 0 to 0")),
-                 qPrintable(h.dialogs.messages[0].text));
+        QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
+        const QString log = Lines(h.get<QListWidget>("l")).join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QStringLiteral("levels 0 to 0")), qPrintable(log));
         QVERIFY(!form.busy());
     }
 }
@@ -478,8 +478,8 @@ void ConvertFormTest::commandLineWithoutSettingsFails() {
     QTRY_VERIFY(!h.exits.empty());
     QCOMPARE(h.exits, std::vector<int>{kExitBadArguments});
     QVERIFY2(h.dialogs.questions.isEmpty(), "a script is not asked for the editor folder");
-    QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
-    QVERIFY(h.dialogs.messages[0].text.contains(QStringLiteral("settings.dat")));
+    QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
+    QVERIFY(Lines(h.get<QListWidget>("l")).join(QLatin1Char('\n')).contains(QStringLiteral("settings.dat")));
 }
 
 void ConvertFormTest::extractWadReadsTheTr4Level() {

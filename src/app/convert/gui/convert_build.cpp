@@ -157,8 +157,8 @@ void ConvertForm::endCommandLine(int status) {
 
 void ConvertForm::failCommandLine(const QString& text) {
     writeLog(FromQt(text));
+    // No modal box here: scripts run this mode unattended and must get their exit status.
     std::fprintf(stderr, "convert: %s\n", FromQt(text).c_str());
-    dialogs_->message(this, QStringLiteral("Error"), text, UserDialogs::Icon::Critical);
     endCommandLine(kExitBadArguments);
 }
 
