@@ -1,0 +1,382 @@
+// Converts generated TR4 sources with generated TR1, Unfinished Business and TR2 bases and
+// checks the new level section by section against where each section comes from: the base,
+// the source, or a conversion.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "compiler/cinematics.h"
+#include "convert_fixture.h"
+#include "formats/record_sizes.h"
+#include "rooms/room_reader.h"
+#include "support/zlib_chunk.h"
+#include "tr12_level_view.h"
+
+using namespace vosk;
+using namespace vosk::test;
+namespace sec = vosk::section;
+
+namespace {
+
+bool Tr1Family(LevelVersion v) { return v == LevelVersion::Tr1 || v == LevelVersion::Tub; }
+
+// A source object texture as a TR1 or TR2 level holds it: attribute 2 written as 1, the tile
+// (a signed word, triangle flag and all) moved past the base's pages, the corners as they are.
+Bytes Tr12TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
+    ByteWriter w;
+    w.u16(t.attribute == 2 ? 1 : t.attribute);
+    w.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(t.tile) + static_cast<std::int32_t>(basePages)));
+    for (const auto& c : t.corners) {
+        w.u8(c.xCoordinate);
+        w.u8(c.xPixel);
+        w.u8(c.yCoordinate);
+        w.u8(c.yPixel);
+    }
+    return w.take();
+}
+
+// A texture word of the new level must point at the new texture made from the source texture
+// `sourceWord` pointed at.
+struct TextureCheck {
+    View newTextures;
+    std::uint32_t baseCount;
+    std::uint32_t basePages;
+    const std::vector<gen::ObjectTexture>& sourceTextures;
+
+    void word(std::uint16_t newWord, std::uint16_t sourceWord, bool keepsFlag) const {
+        if (keepsFlag) {
+            EXPECT_EQ(newWord & 0x8000, sourceWord & 0x8000);
+        }
+        std::uint32_t n = keepsFlag ? newWord & 0x7FFFu : newWord;
+        std::uint32_t s = keepsFlag ? sourceWord & 0x7FFFu : sourceWord;
+        ASSERT_GE(n, baseCount) << "a room texture points into the base's textures";
+        ASSERT_LT(std::size_t{n} * 20, newTextures.size());
+        ASSERT_LT(s, sourceTextures.size());
+        EXPECT_EQ(ToBytes(newTextures.subspan(std::size_t{n} * 20, 20)), Tr12TextureFrom(sourceTextures[s], basePages))
+            << "new texture " << n << " is not source texture " << s;
+    }
+};
+
+std::uint16_t BoxWordTr2(std::uint16_t w) { return w == 0x7FF6 ? 0xFFFF : static_cast<std::uint16_t>((w >> 4) & 0x7FF); }
+std::int16_t ShadeTr2(std::int16_t lighting) {
+    return static_cast<std::int16_t>(((static_cast<std::uint16_t>(lighting) >> 10) & 31) * 256);
+}
+
+void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, const TextureCheck& textures) {
+    const bool tr1 = Tr1Family(target);
+    EXPECT_EQ(got.X, src.x);
+    EXPECT_EQ(got.Z, src.z);
+    EXPECT_EQ(got.YBottom, src.yBottom);
+    EXPECT_EQ(got.YTop, src.yTop);
+    EXPECT_EQ(got.NumDataWords, ((tr1 ? 8 : 12) * src.vertices.size() + 10 * src.rectangles.size() +
+                                 8 * src.triangles.size() + 4 * src.sprites.size() + 8) / 2);
+    ASSERT_EQ(got.Vertices.size(), src.vertices.size());
+    for (std::size_t i = 0; i < src.vertices.size(); ++i) {
+        const auto& v = src.vertices[i];
+        std::int16_t shade = ShadeTr2(v.lighting);
+        RoomVertex want = tr1 ? RoomVertex{v.x, v.y, v.z, v.lighting, 0, 0}
+                              : RoomVertex{v.x, v.y, v.z, shade, v.attributes, static_cast<std::uint16_t>(shade)};
+        EXPECT_EQ(got.Vertices[i], want) << "vertex " << i;
+    }
+    ASSERT_EQ(got.Rectangles.size(), src.rectangles.size());
+    for (std::size_t i = 0; i < src.rectangles.size(); ++i) {
+        EXPECT_EQ(got.Rectangles[i].Vertices, src.rectangles[i].vertices);
+        textures.word(got.Rectangles[i].Texture, src.rectangles[i].texture, true);
+    }
+    ASSERT_EQ(got.Triangles.size(), src.triangles.size());
+    for (std::size_t i = 0; i < src.triangles.size(); ++i) {
+        EXPECT_EQ(got.Triangles[i].Vertices, src.triangles[i].vertices);
+        textures.word(got.Triangles[i].Texture, src.triangles[i].texture, true);
+    }
+    ASSERT_EQ(got.Sprites.size(), src.sprites.size());
+    for (std::size_t i = 0; i < src.sprites.size(); ++i) {
+        EXPECT_EQ(got.Sprites[i], (RoomSprite{src.sprites[i].vertex, src.sprites[i].texture}));
+    }
+    ASSERT_EQ(got.Portals.size(), src.portals.size());
+    for (std::size_t i = 0; i < src.portals.size(); ++i) {
+        EXPECT_EQ(got.Portals[i].AdjoiningRoom, src.portals[i].adjoiningRoom);
+        EXPECT_EQ(got.Portals[i].Normal, src.portals[i].normal);
+        EXPECT_EQ(got.Portals[i].Corners, src.portals[i].corners);
+    }
+    EXPECT_EQ(got.NumZSectors, src.numZSectors);
+    EXPECT_EQ(got.NumXSectors, src.numXSectors);
+    ASSERT_EQ(got.Sectors.size(), src.sectors.size());
+    for (std::size_t i = 0; i < src.sectors.size(); ++i) {
+        const auto& s = src.sectors[i];
+        std::uint16_t box = tr1 ? s.boxIndex : BoxWordTr2(s.boxIndex);
+        EXPECT_EQ(got.Sectors[i], (RoomSector{s.floorDataIndex, box, s.roomBelow, s.floor, s.roomAbove, s.ceiling}));
+    }
+    if (tr1) {
+        EXPECT_EQ(got.Ambient1, static_cast<std::int16_t>(src.ambient1));  // the colour's low word
+    } else {
+        std::int16_t ambient = static_cast<std::int16_t>(8191 - 32 * static_cast<std::int16_t>(src.ambient2));
+        EXPECT_EQ(got.Ambient1, ambient);
+        EXPECT_EQ(got.Ambient2, ambient);
+        EXPECT_EQ(got.LightMode, 0);
+    }
+    const std::size_t lights = tr1 ? got.Tr1Lights.size() : got.Tr2Lights.size();
+    ASSERT_EQ(lights, src.lights.size());
+    for (std::size_t i = 0; i < src.lights.size(); ++i) {
+        const auto& l = src.lights[i];
+        if (tr1) {
+            // Intensity as it is for every type, fade from Out alone.
+            EXPECT_EQ(got.Tr1Lights[i], (Tr1Light{l.x, l.y, l.z, static_cast<std::uint16_t>(l.intensity),
+                                                  static_cast<std::uint32_t>(std::nearbyint(l.out))}));
+        } else {
+            auto intensity = static_cast<std::int16_t>(l.type == 3 ? -l.intensity : l.intensity);
+            std::int32_t fade = l.type == 1 ? static_cast<std::int32_t>(std::nearbyint(l.out - l.in)) : 0;
+            EXPECT_EQ(got.Tr2Lights[i], (Tr2Light{l.x, l.y, l.z, intensity, intensity, fade, fade}));
+        }
+    }
+    // Statics are written as read (no slot check); TR1 has no second shade.
+    ASSERT_EQ(got.StaticMeshes.size(), src.staticMeshes.size());
+    for (std::size_t i = 0; i < src.staticMeshes.size(); ++i) {
+        const auto& s = src.staticMeshes[i];
+        EXPECT_EQ(got.StaticMeshes[i], (RoomStaticMesh{s.x, s.y, s.z, s.rotation, s.shade1,
+                                                       static_cast<std::uint16_t>(tr1 ? 0 : s.shade2), s.meshId}));
+    }
+    EXPECT_EQ(got.AlternateRoom, src.alternateRoom);
+    EXPECT_EQ(got.Flags, src.flags);
+}
+
+// TR1 boxes hold world units; TR1 zones six of the ten source words per box.
+void CheckTr1PathFinding(const WalkedLevel& out, const WalkedLevel& src) {
+    View srcBoxes = src.records(sec::kBoxes), boxes = out.records(sec::kBoxes);
+    const std::size_t n = srcBoxes.size() / 8;
+    ASSERT_EQ(out.count(sec::kBoxes), n);
+    ASSERT_EQ(boxes.size(), 20 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* s = srcBoxes.data() + 8 * i;
+        const std::uint8_t* b = boxes.data() + 20 * i;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(LoadU32(b + 4 * k), s[k] * 1024u) << "box " << i << " bound " << k;
+        EXPECT_EQ(LoadU16(b + 16), LoadU16(s + 4)) << "box " << i << " floor";
+        EXPECT_EQ(LoadU16(b + 18), LoadU16(s + 6)) << "box " << i << " overlap index";
+    }
+    View srcZones = src.section(sec::kZones), zones = out.section(sec::kZones);
+    ASSERT_EQ(zones.size(), 12 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 6; ++k) {
+            static constexpr int kFrom[] = {0, 1, 4, 5, 6, 9};
+            EXPECT_EQ(LoadU16(zones.data() + 12 * i + 2 * k), LoadU16(srcZones.data() + 20 * i + 2 * kFrom[k]))
+                << "box " << i << " zone word " << k;
+        }
+    }
+}
+
+// Items: TR1 and Unfinished Business records are 22 bytes (the flags right after the one
+// intensity word); TR2 keeps 24 with the second intensity set from the first, except for the
+// one player kept by "Erase items", which is written as read.
+Bytes ExpectedItems(View srcItems, LevelVersion target, bool erase) {
+    Bytes out;
+    for (std::size_t i = 0; i < srcItems.size(); i += 24) {
+        View item = srcItems.subspan(i, 24);
+        if (erase && LoadU16(item.data()) != 0) continue;
+        if (Tr1Family(target)) {
+            out.insert(out.end(), item.begin(), item.begin() + 20);
+            out.insert(out.end(), item.begin() + 22, item.end());
+        } else {
+            Bytes b = ToBytes(item);
+            if (!erase) StoreU16(b.data() + 20, LoadU16(b.data() + 18));
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        if (erase) break;  // only the first player is kept
+    }
+    return out;
+}
+
+std::vector<std::string> ExpectedLines(LevelVersion target) {
+    std::vector<std::string> l;
+    auto add = [&](std::initializer_list<const char*> more) { l.insert(l.end(), more.begin(), more.end()); };
+    const bool tr1 = Tr1Family(target);
+    add({target == LevelVersion::Tr1   ? "New level version: Tomb Raider"
+         : target == LevelVersion::Tub ? "New level version: Tomb Raider Unfinished Bussiness"
+                                       : "New level version: Tomb Raider 2"});
+    if (!tr1) add({"Copying 8 bit palette", "Copying 16 bit palette"});
+    add({"Copying textures", "Uncompressing geometry", "Reading rooms", "Parsing base level rooms", "Converting rooms"});
+    if (!tr1) add({"Converting rooms in TR2 format"});
+    add({"Saving converted rooms", "Copying floordata", "Copying objects data", "Copying animations data",
+         "Copying moveables & static meshes data", "Copying TR1/2 object textures", "Copying sprites"});
+    if (target == LevelVersion::Tub) add({"Copying Tomb Raider Unfinished Business 8 bit palette"});
+    add({"Copying cameras", "ConvertLevel() -> Error: Flyby cameras not supported in this Tomb Raider version!",
+         "Copying sound sources", "Copying boxes, overlaps and zones"});
+    if (tr1) add({"Rebuilding TR1 box data"});
+    add({"Copying animated textures", "Copying TR1/2 object textures", "Building room texture IDs",
+         "Remapping TR2/3 texture IDs", "Copying items", "Copying color map"});
+    if (target == LevelVersion::Tr1) add({"Copying TR1 8 bit palette"});
+    add({"Conversion done"});
+    return l;
+}
+
+struct Case {
+    LevelVersion target;
+    const char* baseName;  // the extension tells Unfinished Business from TR1, in any case
+    const char* newName;
+    std::uint32_t seed;
+    int rooms, pages;
+    bool eraseItems, cutScene;
+};
+
+const Case kCases[] = {
+    {LevelVersion::Tr2, "base.tr2", "new.tr2", 1, 3, 2, false, false},
+    {LevelVersion::Tr2, "base.tr2", "new.tr2", 2, 5, 1, true, true},
+    {LevelVersion::Tr2, "base.tr2", "new.tr2", 3, 2, 0, false, true},
+    {LevelVersion::Tr1, "base.phd", "new.phd", 4, 4, 3, false, false},
+    {LevelVersion::Tr1, "base.phd", "new.phd", 5, 1, 2, true, true},
+    {LevelVersion::Tub, "base.tub", "new.tub", 6, 3, 2, false, true},
+    {LevelVersion::Tub, "BASE.TUB", "new.TUB", 7, 2, 1, true, false},
+    {LevelVersion::Tub, "base.tUb", "new.tub", 8, 6, 0, false, false},
+};
+
+}  // namespace
+
+TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(testing::Message() << VersionName(k.target) << " seed " << k.seed << " base " << k.baseName);
+        const bool tr1 = Tr1Family(k.target);
+        ScratchFolder dir("tr12");
+        gen::Level srcModel = gen::Generate({.version = LevelVersion::Tr4, .seed = k.seed, .rooms = k.rooms,
+                                             .pages = k.pages});
+        WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
+        WriteBytes(dir / k.baseName,
+                   gen::GenerateLevel({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3}));
+        ConvertOptions o;
+        o.eraseItems = k.eraseItems;
+        o.cutScene = k.cutScene;
+        ConversionRun run;
+        Convert(run, dir / "source.tr4", dir / k.baseName, dir / k.newName, o);
+        ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
+
+        std::string missing;
+        EXPECT_TRUE(HasInOrder(run.rec.messagesOnly(), ExpectedLines(k.target), &missing)) << "missing: " << missing;
+
+        WalkedLevel src = WalkBytes(ReadBytes(dir / "source.tr4"), "source.tr4");
+        WalkedLevel base = WalkBytes(ReadBytes(dir / k.baseName), k.baseName);
+        WalkedLevel out = WalkBytes(ReadBytes(dir / k.newName), k.newName);
+        ASSERT_EQ(base.map.version, k.target);
+        ASSERT_EQ(out.map.version, k.target);
+        EXPECT_EQ(LoadU32(out.bytes.data()), LoadU32(base.bytes.data()));
+        EXPECT_TRUE(out.map.warnings.empty());
+
+        // Pages: TR2 blank 8-bit pages with both palettes; TR1 and Unfinished Business the
+        // base's 8-bit pages and one blank page per source room page.
+        const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
+        ASSERT_EQ(out.count(sec::kPages8), basePages + static_cast<std::uint32_t>(k.pages));
+        View pages8 = out.records(sec::kPages8);
+        View blank8 = tr1 ? pages8.subspan(base.records(sec::kPages8).size()) : pages8;
+        EXPECT_EQ(blank8.size(), std::size_t{65536} * (tr1 ? k.pages : basePages + k.pages));
+        EXPECT_TRUE(std::all_of(blank8.begin(), blank8.end(), [](std::uint8_t b) { return b == 0; }));
+        if (tr1) {
+            EXPECT_EQ(ToBytes(pages8.first(base.records(sec::kPages8).size())), ToBytes(base.records(sec::kPages8)));
+            EXPECT_EQ(out.map.find(sec::kPages16), nullptr);
+        } else {
+            EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
+            View pages16 = out.records(sec::kPages16);
+            View basePages16 = base.records(sec::kPages16);
+            EXPECT_EQ(ToBytes(pages16.first(basePages16.size())), ToBytes(basePages16));
+            ByteReader chunkIn(src.bytes, "source");
+            chunkIn.seek(src.map.at(sec::kChunk16).offset);
+            Bytes sourcePages16 = UncompressChunk(ReadChunk(chunkIn, "16-bit"), "source", "16-bit");
+            EXPECT_EQ(ToBytes(pages16.subspan(basePages16.size())),
+                      ToBytes(View(sourcePages16).first(std::size_t{131072} * static_cast<std::size_t>(k.pages))));
+        }
+        // The one palette of TR1 (after the colour map) and of Unfinished Business (after the
+        // sprite sequences), or TR2's first.
+        EXPECT_EQ(ToBytes(out.section(sec::kPalette)), ToBytes(base.section(sec::kPalette)));
+
+        // Sections taken whole from the base, and from the source.
+        EXPECT_EQ(out.map.levelDataLead, base.map.levelDataLead);
+        for (auto name : {sec::kMeshData, sec::kMeshPointers, sec::kAnimations, sec::kStateChanges,
+                          sec::kAnimDispatches, sec::kAnimCommands, sec::kMeshTrees, sec::kFrames, sec::kMoveables,
+                          sec::kStaticMeshes, sec::kSpriteTextures, sec::kSpriteSequences, sec::kColourMap}) {
+            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(base.section(name))) << name;
+        }
+        for (auto name : {sec::kFloorData, sec::kCameras, sec::kSoundSources, sec::kOverlaps}) {
+            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(src.section(name))) << name;
+        }
+        if (tr1) {
+            CheckTr1PathFinding(out, src);
+        } else {
+            EXPECT_EQ(ToBytes(out.section(sec::kBoxes)), ToBytes(src.section(sec::kBoxes)));
+            EXPECT_EQ(ToBytes(out.section(sec::kZones)), ToBytes(src.section(sec::kZones)));
+        }
+
+        // Object textures, before the sprites: the base's, then one per distinct source number
+        // used by a face or an animated texture.
+        EXPECT_LT(out.map.at(sec::kObjectTextures).offset, out.map.at(sec::kSpriteTextures).offset);
+        View baseTextures = base.records(sec::kObjectTextures);
+        View textures = out.records(sec::kObjectTextures);
+        const auto baseCount = static_cast<std::uint32_t>(base.count(sec::kObjectTextures));
+        EXPECT_EQ(ToBytes(textures.first(baseTextures.size())), ToBytes(baseTextures));
+        std::set<std::uint16_t> used;
+        for (const auto& r : srcModel.rooms) {
+            for (const auto& f : r.rectangles) used.insert(f.texture & 0x7FFF);
+            for (const auto& f : r.triangles) used.insert(f.texture & 0x7FFF);
+        }
+        const auto& anim = srcModel.animatedTextures;
+        for (std::size_t i = 1; i < anim.size();) {
+            std::size_t n = anim[i] + 1u;
+            for (std::size_t j = 0; j < n; ++j) used.insert(anim[i + 1 + j]);
+            i += n + 1;
+        }
+        EXPECT_EQ(out.count(sec::kObjectTextures), baseCount + used.size());
+        TextureCheck check{textures, baseCount, basePages, srcModel.objectTextures};
+
+        // Rooms in the target's layout, every face pointing at its new texture.
+        ASSERT_EQ(out.map.rooms.size(), srcModel.rooms.size());
+        ByteReader roomsIn(out.bytes, "new level");
+        for (std::size_t i = 0; i < srcModel.rooms.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "room " << i);
+            roomsIn.seek(out.map.rooms[i].offset);
+            Tr4Room got = ReadRoom(roomsIn, k.target, static_cast<int>(i));
+            EXPECT_EQ(roomsIn.pos(), out.map.rooms[i].offset + out.map.rooms[i].size);
+            CheckRoom(got, srcModel.rooms[i], k.target, check);
+        }
+
+        // Animated textures: the same groups, each number pointing at its new texture.
+        View words = out.records(sec::kAnimatedTextures);
+        ASSERT_EQ(words.size(), 2 * anim.size());
+        for (std::size_t i = 1; i < anim.size();) {
+            std::size_t n = anim[i] + 1u;
+            EXPECT_EQ(LoadU16(words.data() + 2 * i), anim[i]);
+            for (std::size_t j = 1; j <= n; ++j) check.word(LoadU16(words.data() + 2 * (i + j)), anim[i + j], false);
+            i += n + 1;
+        }
+
+        // "temp.tr2" holds what was assembled while the object textures waited: sprites up to
+        // the animated textures, renumbered.
+        std::uint64_t detourStart = out.map.at(sec::kSpriteTextures).offset;
+        std::uint64_t detourEnd = out.map.at(sec::kAnimatedTextures).end();
+        EXPECT_EQ(ReadBytes(dir / "temp.tr2"), Bytes(out.bytes.begin() + static_cast<std::ptrdiff_t>(detourStart),
+                                                     out.bytes.begin() + static_cast<std::ptrdiff_t>(detourEnd)));
+
+        // Items.
+        Bytes expectedItems = ExpectedItems(src.records(sec::kItems), k.target, k.eraseItems);
+        EXPECT_EQ(ToBytes(out.records(sec::kItems)), expectedItems);
+        EXPECT_EQ(out.count(sec::kItems), expectedItems.size() / sizes::Item(k.target));
+
+        // The end: cinematic frames rebuilt from the flyby cameras when asked (after the TR1
+        // palette, where TR1 keeps them), then the base's bytes to its last one.
+        std::uint64_t outTail = out.map.at(sec::kCinematicFrames).offset;
+        std::uint64_t baseTail = base.map.at(sec::kCinematicFrames).offset;
+        if (k.cutScene) {
+            gen::Item lara{};
+            for (const auto& it : srcModel.items) {
+                if (it.objectId != 0) continue;
+                lara = it;
+                if (k.eraseItems) break;  // the player kept is the first one
+            }
+            Log quiet;
+            auto frames = BuildCinematicFrames(ReadFlybyCameras(src.records(sec::kFlybyCameras)),
+                                               {lara.x, lara.y, lara.z}, quiet);
+            ByteWriter expected;
+            WriteCinematicFrames(expected, frames);
+            EXPECT_FALSE(frames.empty());
+            EXPECT_EQ(ToBytes(out.section(sec::kCinematicFrames)), expected.data());
+            outTail = out.map.at(sec::kCinematicFrames).end();
+            baseTail = base.map.at(sec::kCinematicFrames).end();
+        }
+        EXPECT_EQ(out.from(outTail), base.from(baseTail));
+    }
+}
