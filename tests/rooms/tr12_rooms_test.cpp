@@ -1,0 +1,175 @@
+// The TR2 and TR1 room converters and writers on hand-built rooms.
+
+#include <gtest/gtest.h>
+
+#include "room_fixture.h"
+#include "rooms/classic_rooms.h"
+#include "rooms/room_reader.h"
+#include "rooms/tr1_rooms.h"
+#include "rooms/tr2_rooms.h"
+#include "support/log_sinks.h"
+
+using namespace vosk;
+
+namespace {
+
+ErrorKind KindOf(auto&& f) {
+    try {
+        f();
+    } catch (const LevelError& e) {
+        return e.kind();
+    }
+    return ErrorKind{0};
+}
+
+}  // namespace
+
+TEST(Tr2Rules, BoxIndexKeepsTheBoxNumberAndMapsNoBox) {
+    struct Case {
+        std::uint16_t in, out;
+    };
+    for (auto c : {Case{0x7FF6, 0xFFFF}, Case{0x0123, 0x0012}, Case{0x7FF5, 0x07FF}, Case{0x800F, 0x0000},
+                   Case{0xFFF6, 0x07FF}, Case{0x0000, 0x0000}}) {
+        EXPECT_EQ(BoxIndexToTr2(c.in), c.out) << std::hex << c.in;
+    }
+}
+
+TEST(Tr2Rules, VertexShadeIsTheRedComponentTimes256) {
+    struct Case {
+        std::uint16_t lighting;
+        std::int16_t shade;
+    };
+    for (auto c : {Case{0x7C00, 7936}, Case{0x03FF, 0}, Case{0x0400, 256}, Case{0xFFFF, 7936}, Case{0x4210, 4096}}) {
+        EXPECT_EQ(VertexShadeTr2(static_cast<std::int16_t>(c.lighting)), c.shade) << std::hex << c.lighting;
+    }
+}
+
+TEST(Tr12Rules, LightsOfBothLayouts) {
+    Tr4Light l;
+    l.X = 1, l.Y = -2, l.Z = 3;
+    l.In = 512.0f;
+    struct Case {
+        std::uint8_t type;
+        std::int16_t intensity;
+        float out;
+        std::int16_t tr2Intensity;
+        std::int32_t tr2Fade;
+        std::uint32_t tr1Fade;
+    };
+    for (auto c : {Case{1, 8191, 1536.5f, 8191, 1024, 1536}, Case{1, 100, 1537.5f, 100, 1026, 1538},
+                   Case{3, 8191, 1536.5f, -8191, 0, 1536}, Case{3, -32768, 700.0f, -32768, 0, 700},
+                   Case{0, 4000, 2048.0f, 4000, 0, 2048}, Case{2, 10, -2.5f, 10, 0, 0xFFFFFFFE}}) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " out " << c.out);
+        l.LightType = c.type;
+        l.Intensity = c.intensity;
+        l.Out = c.out;
+        EXPECT_EQ(ConvertToTr2Light(l, {}), (Tr2Light{1, -2, 3, c.tr2Intensity, c.tr2Intensity, c.tr2Fade, c.tr2Fade}));
+        // TR1: the intensity as it is for every type, the fade from Out alone.
+        EXPECT_EQ(ConvertToTr1Light(l, {}),
+                  (Tr1Light{1, -2, 3, static_cast<std::uint16_t>(c.intensity), c.tr1Fade}));
+    }
+    l.Out = 3.0e10f;  // beyond the 32-bit range
+    l.LightType = 0;
+    EXPECT_EQ(KindOf([&] { ConvertToTr1Light(l, {}); }), ErrorKind::Overflow);
+    EXPECT_EQ(ConvertToTr2Light(l, {}).Fade1, 0);  // only point lights take a fade in TR2
+    l.LightType = 1;
+    EXPECT_EQ(KindOf([&] { ConvertToTr2Light(l, {}); }), ErrorKind::Overflow);
+}
+
+TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
+    std::vector<Tr4Room> rooms = {test::MakeRoom(0), test::MakeRoom(255)};
+    rooms[1].Vertices[0].Lighting = 0x03FF;  // red 0: shade 0 whatever green and blue
+    rooms[1].Sectors[0].BoxIndex = 0x7FF6;
+    Log log;
+    RecordingSink rec;
+    log.addSink(rec);
+    FaceTextureList faces;
+
+    Tr4ToTr2(rooms, log, faces);
+
+    EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Converting rooms in TR2 format"});
+    EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13, 5, 5, 12, 13}));
+    EXPECT_EQ(rooms[0].Vertices[0].Lighting, 7936);
+    EXPECT_EQ(rooms[0].Vertices[0].Colour, 7936);
+    EXPECT_EQ(rooms[0].Vertices[0].Attributes, 0x10);
+    EXPECT_EQ(rooms[1].Vertices[0].Lighting, 0);
+    EXPECT_EQ(rooms[1].Vertices[0].Colour, 0);
+    EXPECT_EQ(rooms[0].Ambient1, 8191);
+    EXPECT_EQ(rooms[0].Ambient2, 8191);
+    EXPECT_EQ(rooms[1].Ambient1, 31);
+    EXPECT_EQ(rooms[1].Ambient2, 31);
+    EXPECT_EQ(rooms[0].LightMode, 0);
+    EXPECT_EQ(rooms[1].Sectors[0].BoxIndex, 0xFFFF);
+    EXPECT_EQ(rooms[1].Sectors[1].BoxIndex, 0x0012);  // 0x0124
+    ASSERT_EQ(rooms[1].Tr2Lights.size(), 2u);
+    EXPECT_EQ(rooms[1].Tr2Lights[1].Intensity2, -8191);
+    // Statics pass unchecked: slot 50 stays.
+    EXPECT_EQ(rooms[1].StaticMeshes[1].MeshID, 50);
+
+    std::vector<Tr4Room> bad = {test::MakeRoom(1)};
+    bad[0].Ambient2 = 1024;
+    EXPECT_EQ(KindOf([&] { Tr4ToTr2(bad, log, faces); }), ErrorKind::Overflow);
+}
+
+TEST(Tr4ToTr1, ConvertsTheLightsOnlyAndListsFaces) {
+    std::vector<Tr4Room> rooms = {test::MakeRoom(3)};
+    Tr4Room before = rooms[0];
+    FaceTextureList faces;
+
+    Tr4ToTr1(rooms, faces);
+
+    EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13}));
+    EXPECT_EQ(rooms[0].Tr1Lights, (std::vector<Tr1Light>{{100, -200, 300, 8191, 1536}, {101, -200, 300, 8191, 1536}}));
+    Tr4Room expected = before;
+    expected.Tr1Lights = rooms[0].Tr1Lights;
+    EXPECT_EQ(rooms[0], expected);  // vertices, ambient words, box words untouched
+}
+
+// Each written room reads back in its layout as converted, ends where the reader ends, and
+// the recorded position is the rectangle count.
+TEST(WriteTr12Room, WritesTheLayoutsAndRecordsTheFaceListPosition) {
+    struct Case {
+        LevelVersion target;
+        std::size_t vertexBytes, roomBytes;
+    };
+    // 20 info + 2 + 2 vertices + 2 + 20 + 2 + 16 + 2 + 8 + 2 + 64 + 4 + 48 sectors, then ambient,
+    // lights and statics, alternate room and flags.
+    const std::size_t shared = 20 + 2 + 2 + 20 + 2 + 16 + 2 + 8 + 2 + 64 + 4 + 48 + 4;
+    for (auto c : {Case{LevelVersion::Tr2, 12, shared + 2 * 12 + 6 + 2 + 48 + 2 + 40},
+                   Case{LevelVersion::Tr1, 8, shared + 2 * 8 + 2 + 2 + 36 + 2 + 36},
+                   Case{LevelVersion::Tub, 8, shared + 2 * 8 + 2 + 2 + 36 + 2 + 36}}) {
+        SCOPED_TRACE(VersionName(c.target));
+        std::vector<Tr4Room> rooms = {test::MakeRoom(7)};
+        Log log;
+        FaceTextureList faces;
+        if (c.target == LevelVersion::Tr2) Tr4ToTr2(rooms, log, faces);
+        else Tr4ToTr1(rooms, faces);
+        ByteWriter w;
+        w.fill(5, 0xEE);  // the room does not start at 0
+        std::size_t facePos = WriteClassicRoom(c.target, w, rooms[0], 0);
+
+        EXPECT_EQ(w.pos(), 5 + c.roomBytes);
+        EXPECT_EQ(facePos, 5u + 20 + 2 + 2 * c.vertexBytes);
+        EXPECT_EQ(LoadU16(w.data().data() + facePos), 2);
+        EXPECT_EQ(rooms[0].NumDataWords, (2 * c.vertexBytes + 20 + 16 + 8 + 8) / 2);
+        ByteReader in(w.data(), "new level");
+        in.skip(5);
+        Tr4Room back = ReadRoom(in, c.target, 0);
+        EXPECT_TRUE(in.atEnd());
+        Tr4Room expected = test::AsReadIn(rooms[0], c.target);
+        if (c.target == LevelVersion::Tr2) expected.Ambient2 = expected.Ambient1;  // written twice
+        EXPECT_EQ(back, expected);
+    }
+}
+
+TEST(WriteTr12Room, MeshDataAbove32767BytesOverflowsAndOtherTargetsAreRefused) {
+    Tr4Room r = test::MakeRoom(1);
+    r.Vertices.resize(4091);  // 8 x 4091 + 20 + 16 + 8 = 32772 bytes in TR1
+    r.Sprites.clear();
+    ByteWriter w;
+    EXPECT_EQ(KindOf([&] { WriteClassicRoom(LevelVersion::Tr1, w, r, 0); }), ErrorKind::Overflow);
+    r.Vertices.resize(4085);  // 32724 bytes: fits
+    EXPECT_NO_THROW(WriteClassicRoom(LevelVersion::Tub, w, r, 0));
+    EXPECT_EQ(KindOf([&] { WriteClassicRoom(LevelVersion::Tr2, w, r, 0); }), ErrorKind::Overflow);  // 12-byte vertices
+    EXPECT_EQ(KindOf([&] { WriteClassicRoom(LevelVersion::Tr5, w, r, 0); }), ErrorKind::DamagedData);
+}
