@@ -1,5 +1,6 @@
 #include "rooms/tr5_base_walk.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vosk {
@@ -52,7 +53,12 @@ Tr5BaseWalk WriteTr5Flags(ByteReader& base, ByteWriter& out, std::uint16_t laraT
                       "room data size " + std::to_string(roomSize) + " is below the " +
                           std::to_string(kMinRoomData) + " bytes of the room header");
         }
-        base.requireRecords(roomSize, 1);
+        // The rooms lie inside the level data; a size past its end cannot be a room's.
+        if (roomSize > walk.BaseDataEnd - std::min<std::uint64_t>(after, walk.BaseDataEnd)) {
+            base.fail(ErrorKind::DamagedData,
+                      "room data size " + std::to_string(roomSize) + " runs past the end of the level data (offset " +
+                          std::to_string(walk.BaseDataEnd) + ")");
+        }
         base.skip(kAlternateRoomAt);
         std::int16_t alternate = base.i16();
         walk.Rooms3Listing += SignedDecimal(i) + "\t" + SignedDecimal(alternate) + "\r\n";

@@ -79,3 +79,36 @@ TEST(WriteTr5Flags, ARoomShorterThanItsHeaderIsDamagedData) {
         EXPECT_EQ(e.kind(), ErrorKind::DamagedData);
     }
 }
+
+// Size words that point outside the file or a room size past the level data: the error names
+// the section (the room) and an offset, and nothing is read out of bounds.
+TEST(WriteTr5Flags, SizesPastTheLevelDataAreErrorsNamingTheRoom) {
+    struct Case {
+        const char* name;
+        std::size_t at;       // the word changed
+        std::uint32_t value;
+        ErrorKind kind;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"level data size past the file", 36, 1000000, ErrorKind::ReadPastEnd, "TR5 header"},
+        {"second room past the level data", 48 + 100 + 8 + 4, 100 + 6 + 1, ErrorKind::DamagedData, "rooms (room 1)"},
+        {"room size near 4 GiB", 48 + 4, 0xFFFFFFF0u, ErrorKind::DamagedData, "rooms (room 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = Tr5Base({-1, 0});
+        StoreU32(bytes.data() + c.at, c.value);
+        ByteReader in(bytes, "base level");
+        ByteWriter out;
+        Log log;
+        try {
+            WriteTr5Flags(in, out, 0, 0, log);
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.place().section, c.section);
+            EXPECT_NE(e.place().offset, ErrorPlace::kNoOffset);
+        }
+    }
+}
