@@ -2,7 +2,12 @@
 
 #include <libdeflate.h>
 
+#include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "compiler/conversion.h"
 
@@ -30,13 +35,22 @@ PageChunkMerger::PageChunkMerger(int compressionLevel)
 
 PageChunkMerger::~PageChunkMerger() { libdeflate_free_compressor(compressor_); }
 
-std::uint8_t* PageChunkMerger::run(std::uint64_t size) {
-    if (size > runCapacity_) {
-        // Left uninitialised: every byte is written by an inflation before it is read.
-        run_.reset(new std::uint8_t[size]);
-        runCapacity_ = size;
+void PageChunkMerger::Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+std::uint8_t* PageChunkMerger::Buffer::get(std::uint64_t size) {
+    if (size > capacity) {
+        // Left uninitialised: only what is written is ever read, and the memory of a large
+        // buffer is touched only as far as it is written. Tens of megabytes touched page by
+        // page cost thousands of page faults; aligned to huge pages, and asking for them, a few.
+        const std::uint64_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        bytes.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, rounded)));
+        if (!bytes) throw std::bad_alloc();
+#ifdef __linux__
+        madvise(bytes.get(), rounded, MADV_HUGEPAGE);  // advice only: without huge pages nothing changes
+#endif
+        capacity = rounded;
     }
-    return run_.get();
+    return bytes.get();
 }
 
 void PageChunkMerger::merge(ByteWriter& out, const ZlibChunk& base, const ZlibChunk& source,
@@ -57,19 +71,17 @@ void PageChunkMerger::merge(ByteWriter& out, const ZlibChunk& base, const ZlibCh
     }
 
     // The source's object and bump pages are inflated behind the room pages and then left out.
-    std::uint8_t* pages = run(std::uint64_t{base.inflatedSize} + source.inflatedSize);
+    std::uint8_t* pages = run_.get(std::uint64_t{base.inflatedSize} + source.inflatedSize);
     InflateInto(base.packed, {pages, base.inflatedSize}, {kBaseRole, section, base.offset});
     InflateInto(source.packed, {pages + base.inflatedSize, source.inflatedSize}, {kSourceRole, section, source.offset});
 
-    const std::size_t header = out.pos();
-    out.u32(static_cast<std::uint32_t>(merged));
-    out.u32(0);  // the packed size, known once packed
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, merged);
-    std::uint8_t* packed = out.extend(bound);
+    std::uint8_t* packed = packed_.get(bound);
     const std::size_t packedSize = libdeflate_zlib_compress(compressor_, pages, merged, packed, bound);
     if (packedSize == 0) throw LevelError(ErrorKind::DamagedData, "the merged pages could not be packed", {kNewRole, section});
-    out.data().resize(header + 8 + packedSize);
-    out.patchU32(header + 4, static_cast<std::uint32_t>(packedSize));
+    out.u32(static_cast<std::uint32_t>(merged));
+    out.u32(static_cast<std::uint32_t>(packedSize));
+    out.bytes({packed, packedSize});
 }
 
 }  // namespace vosk

@@ -1,8 +1,8 @@
 #pragma once
 // The merged texture chunks of a TR5 level: every page of the base level's chunk, then the
 // first pages (the room pages) of the source level's chunk, packed as one zlib chunk. Both
-// chunks are inflated straight into one run and the run is deflated straight into the new
-// level, so each merge costs two inflations and one deflation and no copy of the pages.
+// chunks are inflated straight into one run and the run is deflated and appended to the new
+// level, so each merge costs two inflations, one deflation and one copy of the packed bytes.
 
 #include <cstdint>
 #include <memory>
@@ -30,11 +30,20 @@ public:
                const char* section);
 
 private:
-    std::uint8_t* run(std::uint64_t size);  // the reused buffer, at least `size` bytes
+    // A buffer reused from merge to merge; grows, never shrinks.
+    struct Buffer {
+        static constexpr std::uint64_t kHugePage = 2u << 20;
+        struct Free {
+            void operator()(std::uint8_t* p) const;
+        };
+        std::unique_ptr<std::uint8_t, Free> bytes;
+        std::uint64_t capacity = 0;
+        std::uint8_t* get(std::uint64_t size);  // at least `size` bytes
+    };
 
     libdeflate_compressor* compressor_ = nullptr;
-    std::unique_ptr<std::uint8_t[]> run_;
-    std::uint64_t runCapacity_ = 0;
+    Buffer run_;     // the inflated pages of both chunks
+    Buffer packed_;  // the deflated run, before it is appended to the level
 };
 
 }  // namespace vosk

@@ -67,6 +67,21 @@ TEST(ConvertLevelTr5Errors, BadInputTakesTheErrorExitNamingWhere) {
         {"a base room's size past the level data", source,
          BaseWith([](const LevelMap& m) { return m.rooms.at(1).offset + 4; }, 0x00FFFFFF), "",
          ErrorKind::DamagedData, "[base level, section rooms (room 1)"},
+        {"source room pages missing from its chunk",
+         [] {
+             Bytes s = Tr4Source();
+             StoreU16(s.data() + 4, 100);  // the source's room page count
+             return s;
+         },
+         base, "", ErrorKind::DamagedData, "[source level, section 32-bit texture chunk"},
+        {"base 32-bit chunk that does not inflate", source,
+         [] {
+             Bytes b = Tr5Base();
+             const SectionInfo& chunk = WalkLevel(b, "base.trc").at(section::kChunk32);
+             for (std::size_t i = chunk.offset + 20; i < chunk.offset + 60; ++i) b[i] ^= 0x5A;
+             return b;
+         },
+         "", ErrorKind::DamagedData, "[base level, section 32-bit texture chunk"},
         {"room page counts above 32767", source,
          [] {
              Bytes b = Tr5Base();
