@@ -49,9 +49,11 @@ public:
         m.vertexCount = ReadCount(in, "vertex count");
         m.vertices = in.bytes(in.requireRecords(static_cast<std::uint64_t>(m.vertexCount), 6));
         m.normalCount = in.i16();
-        // Positive: normals of 6 bytes; zero or negative: minus that many shade words.
-        const std::uint64_t normalBytes = m.normalCount > 0 ? std::uint64_t(m.normalCount) * 6
-                                                            : std::uint64_t(-std::int32_t{m.normalCount}) * 2;
+        // Positive: normals of 6 bytes; zero or negative: minus that many shade words, a 16-bit
+        // count, so -32768 has none.
+        const std::uint64_t normalBytes =
+            m.normalCount > 0 ? std::uint64_t(m.normalCount) * 6
+                              : std::uint64_t(CheckedI16(-std::int32_t{m.normalCount}, "shade count", in.place())) * 2;
         m.normalsOrShades = in.bytes(normalBytes);
 
         m.firstRectangleCount = ReadFaces(in, m, kShapeRectangle, true);

@@ -234,6 +234,32 @@ TEST(WadMeshes, PolygonCountBeyondSixteenBitsIsAnOverflow) {
     }
 }
 
+TEST(WadMeshes, SixteenBitCountsOutOfRangeAreOverflows) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<MeshSpec>()> meshes;
+    };
+    const std::vector<Case> cases = {
+        {"normal count -32768: minus it has no 16-bit value",
+         [] {
+             MeshSpec m;
+             m.normals = -32768;
+             return std::vector<MeshSpec>{m};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedLevel level = LevelWith(LevelVersion::Tr4, c.meshes());
+        Recorded r;
+        try {
+            ConvertMeshes(level, r.log);
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Overflow) << e.what();
+        }
+    }
+}
+
 TEST(WadMeshes, ClassicAnimationsBecomeZeroRecordsOfFortyBytes) {
     LoadedLevel tr3;
     tr3.version = LevelVersion::Tr3;
