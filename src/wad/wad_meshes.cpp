@@ -136,6 +136,8 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
         in.setSection("mesh " + std::to_string(meshes.size()));
         const auto oldOffset = static_cast<std::uint32_t>(in.pos());
         meshes.push_back(converter.Read(in));
+        // The table grows with the level, but the number of meshes stays a 16-bit count.
+        CheckedI16(static_cast<std::int64_t>(meshes.size()), "number of meshes", in.place());
         result.starts.push_back({oldOffset, 0});
         result.levelSizes.push_back(meshes.back().size);
     }

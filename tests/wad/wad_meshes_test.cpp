@@ -246,6 +246,12 @@ TEST(WadMeshes, SixteenBitCountsOutOfRangeAreOverflows) {
              m.normals = -32768;
              return std::vector<MeshSpec>{m};
          }},
+        {"32768 meshes: one more than the 16-bit mesh count holds",
+         [] {
+             MeshSpec empty;  // no vertices, no faces: 20 bytes each
+             empty.vertices = 0;
+             return std::vector<MeshSpec>(32768, empty);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,6 +264,12 @@ TEST(WadMeshes, SixteenBitCountsOutOfRangeAreOverflows) {
             EXPECT_EQ(e.kind(), ErrorKind::Overflow) << e.what();
         }
     }
+    // The largest mesh count still converts.
+    MeshSpec empty;
+    empty.vertices = 0;
+    Recorded r;
+    EXPECT_EQ(ConvertMeshes(LevelWith(LevelVersion::Tr4, std::vector<MeshSpec>(32767, empty)), r.log).meshCount(),
+              32767u);
 }
 
 TEST(WadMeshes, ClassicAnimationsBecomeZeroRecordsOfFortyBytes) {
