@@ -81,6 +81,11 @@ TextureSample SampleOf(const ObjectTexture& t, LevelVersion v) {
 
 std::vector<TextureSample> RebuildObjectTextures(const LoadedLevel& level, Reporter& report) {
     report.WriteLog("Rebuilding object textures table");
+    // Textures are taken by a 16-bit index: the last one must have one.
+    if (!level.objectTextures.empty()) {
+        CheckedI16(static_cast<std::int64_t>(level.objectTextures.size()) - 1, "object texture index",
+                   {"level", "object textures", ErrorPlace::kNoOffset});
+    }
     std::vector<TextureSample> samples;
     samples.reserve(level.objectTextures.size());
     for (const auto& t : level.objectTextures) samples.push_back(SampleOf(t, level.version));

@@ -92,3 +92,19 @@ TEST(ObjectTextures, RebuildGivesOneSamplePerTextureAndLogs) {
     EXPECT_EQ(samples[2], kCases[2].sample);
     EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Rebuilding object textures table"});
 }
+
+TEST(ObjectTextures, IndexPastSixteenBitsIsAnOverflow) {
+    // Each texture is taken by a 16-bit index: 32768 textures (indices up to 32767) fit, one more does not.
+    LoadedLevel level;
+    level.version = LevelVersion::Tr5;
+    level.objectTextures.resize(32768, Texture(kCases[0].corners));
+    Log log;
+    EXPECT_EQ(RebuildObjectTextures(level, log).size(), 32768u);
+    level.objectTextures.emplace_back();
+    try {
+        RebuildObjectTextures(level, log);
+        FAIL() << "32769 object textures accepted";
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Overflow);
+    }
+}
