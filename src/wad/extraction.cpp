@@ -23,6 +23,18 @@ void Extraction::Refuse(const char* routine, const std::string& text) {
     report_.WriteLog(std::string(routine) + "() -> Error: " + text);
 }
 
+void Extraction::RefuseCaught(const char* routine, const std::string& lead) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        Refuse(routine, lead + "not enough memory.");
+    } catch (const std::exception& e) {
+        Refuse(routine, lead + e.what());
+    } catch (...) {
+        Refuse(routine, lead + "an unknown failure.");
+    }
+}
+
 bool Extraction::Open(const std::string& levelPath) {
     level_.reset();
     prepared_.reset();
@@ -45,12 +57,8 @@ bool Extraction::Prepare() {
         set.textureMap = RebuildTextureMap(*level_, report_);
         prepared_ = std::move(set);
         return true;
-    } catch (const LevelError& e) {
-        Refuse("Save", std::string("The object set cannot be made from this level: ") + e.what());
-    } catch (const std::bad_alloc&) {
-        Refuse("Save", "The object set cannot be made from this level: not enough memory.");
-    } catch (const std::exception& e) {
-        Refuse("Save", std::string("The object set cannot be made from this level: ") + e.what());
+    } catch (...) {
+        RefuseCaught("Save", "The object set cannot be made from this level: ");
     }
     return false;
 }
@@ -65,12 +73,8 @@ bool Extraction::Save(const std::string& wadPath) {
     try {
         WriteWad(wadPath, *level_, *prepared_, *names_, dataDir_, report_);
         return true;
-    } catch (const LevelError& e) {
-        Refuse("WriteWad", std::string("Saving the object set failed: ") + e.what());
-    } catch (const std::bad_alloc&) {
-        Refuse("WriteWad", "The object set was not written: not enough memory.");
-    } catch (const std::exception& e) {
-        Refuse("WriteWad", std::string("Saving the object set failed: ") + e.what());
+    } catch (...) {
+        RefuseCaught("WriteWad", "Saving the object set failed: ");
     }
     return false;
 }

@@ -43,6 +43,8 @@ public:
 
 private:
     void Refuse(const char* routine, const std::string& text);
+    // Refuses with the exception being handled; call only inside a catch.
+    void RefuseCaught(const char* routine, const std::string& lead);
 
     std::filesystem::path dataDir_;
     std::filesystem::path workDir_;

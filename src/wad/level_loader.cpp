@@ -33,15 +33,6 @@ void SkipCounted(ByteReader& in, const char* section, std::uint64_t recordSize) 
     in.skip(in.requireRecords(count, recordSize));
 }
 
-RawRecords ReadRaw(ByteReader& in, const char* section, std::uint64_t recordSize) {
-    in.setSection(section);
-    RawRecords r;
-    r.count = in.u32();
-    auto bytes = in.bytes(in.requireRecords(r.count, recordSize));
-    r.bytes.assign(bytes.begin(), bytes.end());
-    return r;
-}
-
 std::string TextureDump(const std::vector<ObjectTexture>& textures) {
     std::string text;
     for (std::size_t i = 0; i < textures.size(); ++i) {
@@ -143,42 +134,30 @@ private:
         level_.meshDataWords = in.u32();
         auto meshes = in.bytes(in.requireRecords(level_.meshDataWords, 2));
         level_.meshData.assign(meshes.begin(), meshes.end());
-        in.setSection("mesh pointers");
-        std::uint32_t pointers = in.u32();
-        in.requireRecords(pointers, sizes::kMeshPointer);
-        level_.meshPointers.resize(pointers);
-        for (auto& p : level_.meshPointers) p = in.u32();
+        level_.meshPointers =
+            ReadCountedRecords(in, "mesh pointers", sizes::kMeshPointer, [](ByteReader& r) { return r.u32(); });
 
         report_.WriteLog("Reading animations data");
-        level_.animations = ReadRaw(in, "animations", sizes::Animation(v));
-        level_.stateChanges = ReadRaw(in, "state changes", sizes::kStateChange);
-        level_.animDispatches = ReadRaw(in, "animation dispatches", sizes::kAnimDispatch);
-        level_.animCommands = ReadRaw(in, "animation commands", 2);
-        level_.meshTrees = ReadRaw(in, "mesh trees", 4);
-        level_.frames = ReadRaw(in, "frames", 2);
+        level_.animations = ReadRawRecords(in, "animations", sizes::Animation(v));
+        level_.stateChanges = ReadRawRecords(in, "state changes", sizes::kStateChange);
+        level_.animDispatches = ReadRawRecords(in, "animation dispatches", sizes::kAnimDispatch);
+        level_.animCommands = ReadRawRecords(in, "animation commands", 2);
+        level_.meshTrees = ReadRawRecords(in, "mesh trees", 4);
+        level_.frames = ReadRawRecords(in, "frames", 2);
 
         report_.WriteLog("Reading moveables & static meshes data");
-        in.setSection("moveables");
-        std::uint32_t moveables = in.u32();
-        in.requireRecords(moveables, sizes::Moveable(v));
-        level_.moveables.resize(moveables);
-        for (auto& m : level_.moveables) {
-            m = ReadMoveable(in);
-            if (v == LevelVersion::Tr5) in.skip(2);  // filler
-        }
-        in.setSection("static meshes");
-        std::uint32_t statics = in.u32();
-        in.requireRecords(statics, sizes::kStaticMesh);
-        level_.staticMeshes.resize(statics);
-        for (auto& s : level_.staticMeshes) s = ReadStaticMesh(in);
+        level_.moveables = ReadCountedRecords(in, "moveables", sizes::Moveable(v), [v](ByteReader& r) {
+            MoveableRecord m = ReadMoveable(r);
+            if (v == LevelVersion::Tr5) r.skip(2);  // filler
+            return m;
+        });
+        level_.staticMeshes = ReadCountedRecords(in, "static meshes", sizes::kStaticMesh, ReadStaticMesh);
     }
 
     void ReadObjectTextures(ByteReader& in) {
-        in.setSection("object textures");
-        std::uint32_t count = in.u32();
-        in.requireRecords(count, sizes::ObjectTexture(level_.version));
-        level_.objectTextures.resize(count);
-        for (auto& t : level_.objectTextures) t = ReadObjectTexture(in, level_.version);
+        const LevelVersion v = level_.version;
+        level_.objectTextures = ReadCountedRecords(in, "object textures", sizes::ObjectTexture(v),
+                                                   [v](ByteReader& r) { return ReadObjectTexture(r, v); });
     }
 
     void ReadUpToObjectTextures(ByteReader& in) {
@@ -251,6 +230,19 @@ void ReportFailure(Reporter& report, const std::string& what) {
     report.WriteLog("LoadLevel() -> Error: " + what);
 }
 
+// Reports the exception being handled as the load's failure; call only inside a catch.
+void ReportCaughtFailure(Reporter& report) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        ReportFailure(report, "not enough memory to hold the level");
+    } catch (const std::exception& e) {
+        ReportFailure(report, e.what());
+    } catch (...) {
+        ReportFailure(report, "an unknown failure");
+    }
+}
+
 }  // namespace
 
 std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesystem::path& workDir,
@@ -258,14 +250,8 @@ std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesys
     std::vector<std::uint8_t> file;
     try {
         file = ReadWholeFile(path, kLevelRole);
-    } catch (const LevelError& e) {
-        ReportFailure(report, e.what());
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        ReportFailure(report, "not enough memory to hold the level");
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        ReportFailure(report, e.what());
+    } catch (...) {
+        ReportCaughtFailure(report);
         return std::nullopt;
     }
     return LoadLevel(file, path, workDir, report);
@@ -295,14 +281,8 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
     } catch (const LostRoomLabel&) {
         report.WriteLog("Error while paring rooms: XELA label not found");
         return std::nullopt;
-    } catch (const LevelError& e) {
-        ReportFailure(report, e.what());
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        ReportFailure(report, "not enough memory to hold the level");
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        ReportFailure(report, e.what());
+    } catch (...) {
+        ReportCaughtFailure(report);
         return std::nullopt;
     }
     report.SetProgress(100);

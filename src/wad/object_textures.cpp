@@ -43,23 +43,20 @@ TextureSample SampleOf(const ObjectTexture& t, LevelVersion v) {
     TextureSample s;
     // Every code measures the height between corners 2 and 3.
     s.height = Extent(c3.yPixel, c2.yPixel);
-    switch (ClassifyObjectTexture(t, v)) {
+    const std::uint16_t code = ClassifyObjectTexture(t, v);
+    switch (code) {
         case 0:
+        case 4:  // the same rectangle, mirrored top to bottom
             s.x = c1.xPixel;
             s.y = c2.yPixel;
             s.width = Extent(c2.xPixel, c1.xPixel);
+            s.flipY = code == 4 ? 255 : 0;
             break;
         case 2:
             s.x = c3.xPixel;
             s.y = c3.yPixel;
             s.width = Extent(c2.xPixel, c3.xPixel);
             s.flipX = 255;
-            break;
-        case 4:
-            s.x = c1.xPixel;
-            s.y = c2.yPixel;
-            s.width = Extent(c2.xPixel, c1.xPixel);
-            s.flipY = 255;
             break;
         case 6:
             s.x = c2.xPixel;

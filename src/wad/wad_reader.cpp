@@ -12,22 +12,9 @@ namespace {
 
 constexpr const char* kRole = "object set";
 
-RawRecords ReadRaw(ByteReader& in, const char* section, std::uint64_t recordSize) {
-    in.setSection(section);
-    RawRecords r;
-    r.count = in.u32();
-    auto b = in.bytes(in.requireRecords(r.count, recordSize));
-    r.bytes.assign(b.begin(), b.end());
-    return r;
-}
-
 void ReadSections(ByteReader& in, WadContents& w, Reporter& report) {
     report.WriteLog("Reading textures info...");
-    in.setSection("texture samples");
-    std::uint32_t samples = in.u32();
-    in.requireRecords(samples, kTextureSampleBytes);
-    w.samples.resize(samples);
-    for (auto& s : w.samples) s = ReadTextureSample(in);
+    w.samples = ReadCountedRecords(in, "texture samples", kTextureSampleBytes, ReadTextureSample);
     report.SetProgress(10);
 
     report.WriteLog("Reading textures...");
@@ -41,11 +28,7 @@ void ReadSections(ByteReader& in, WadContents& w, Reporter& report) {
     report.SetProgress(50);
 
     report.WriteLog("Reading mesh pointers...");
-    in.setSection("mesh pointers");
-    std::uint32_t pointers = in.u32();
-    in.requireRecords(pointers, 4);
-    w.meshPointers.resize(pointers);
-    for (auto& p : w.meshPointers) p = in.u32();
+    w.meshPointers = ReadCountedRecords(in, "mesh pointers", 4, [](ByteReader& r) { return r.u32(); });
 
     report.WriteLog("Reading meshes...");
     in.setSection("mesh data");
@@ -56,33 +39,25 @@ void ReadSections(ByteReader& in, WadContents& w, Reporter& report) {
     report.SetProgress(75);
 
     report.WriteLog("Reading animations...");
-    w.animations = ReadRaw(in, "animations", 40);
+    w.animations = ReadRawRecords(in, "animations", 40);
     report.SetProgress(80);
-    w.stateChanges = ReadRaw(in, "state changes", 6);
-    w.animDispatches = ReadRaw(in, "animation dispatches", 8);
-    w.animCommands = ReadRaw(in, "animation commands", 2);
+    w.stateChanges = ReadRawRecords(in, "state changes", 6);
+    w.animDispatches = ReadRawRecords(in, "animation dispatches", 8);
+    w.animCommands = ReadRawRecords(in, "animation commands", 2);
     report.SetProgress(85);
 
     report.WriteLog("Reading mesh trees...");
-    w.meshTrees = ReadRaw(in, "mesh trees", 4);
+    w.meshTrees = ReadRawRecords(in, "mesh trees", 4);
 
     report.WriteLog("Reading frames...");
-    w.frames = ReadRaw(in, "frames", 2);
+    w.frames = ReadRawRecords(in, "frames", 2);
     report.SetProgress(95);
 
     report.WriteLog("Reading moveables...");
-    in.setSection("moveables");
-    std::uint32_t moveables = in.u32();
-    in.requireRecords(moveables, kMoveableBytes);
-    w.moveables.resize(moveables);
-    for (auto& m : w.moveables) m = ReadMoveable(in);
+    w.moveables = ReadCountedRecords(in, "moveables", kMoveableBytes, ReadMoveable);
 
     report.WriteLog("Reading static meshes...");
-    in.setSection("static meshes");
-    std::uint32_t statics = in.u32();
-    in.requireRecords(statics, kStaticMeshBytes);
-    w.staticMeshes.resize(statics);
-    for (auto& s : w.staticMeshes) s = ReadStaticMesh(in);
+    w.staticMeshes = ReadCountedRecords(in, "static meshes", kStaticMeshBytes, ReadStaticMesh);
 
     if (!in.atEnd()) {
         in.fail(ErrorKind::DamagedData, std::to_string(in.remaining()) + " bytes follow the static meshes");

@@ -85,4 +85,13 @@ void WriteTextureSample(ByteWriter& out, const TextureSample& s) {
     out.u8(s.height);
 }
 
+RawRecords ReadRawRecords(ByteReader& in, const char* section, std::uint64_t recordSize) {
+    in.setSection(section);
+    RawRecords r;
+    r.count = in.u32();
+    auto bytes = in.bytes(in.requireRecords(r.count, recordSize));
+    r.bytes.assign(bytes.begin(), bytes.end());
+    return r;
+}
+
 }  // namespace vosk

@@ -3,6 +3,7 @@
 // reader share. Every record is moved exactly as its file fields, little-endian.
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/level_version.h"
 #include "support/byte_reader.h"
@@ -39,5 +40,20 @@ ObjectTexture ReadObjectTexture(ByteReader& in, LevelVersion v);
 
 TextureSample ReadTextureSample(ByteReader& in);
 void WriteTextureSample(ByteWriter& out, const TextureSample& s);
+
+// A u32 count and that many records of `recordSize` bytes, kept as they are.
+RawRecords ReadRawRecords(ByteReader& in, const char* section, std::uint64_t recordSize);
+
+// A u32 count and that many records of `recordSize` bytes, each taken by `read`. The count is
+// checked against the bytes left before the table is sized.
+template <class Read>
+auto ReadCountedRecords(ByteReader& in, const char* section, std::uint64_t recordSize, Read read) {
+    in.setSection(section);
+    const std::uint32_t count = in.u32();
+    in.requireRecords(count, recordSize);
+    std::vector<decltype(read(in))> records(count);
+    for (auto& r : records) r = read(in);
+    return records;
+}
 
 }  // namespace vosk
