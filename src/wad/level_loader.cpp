@@ -262,11 +262,11 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
     LoadedLevel level;
     level.path = path;
     try {
-        std::optional<LevelVersion> version;
-        if (file.size() >= 4) {
-            level.versionWord = LoadU32(file.data());
-            version = DetectVersion(level.versionWord, path);
-        }
+        // A file too short for its version word is a short read, not a word outside the table.
+        ByteReader in(file, kLevelRole);
+        in.setSection("version word");
+        level.versionWord = in.u32();
+        const std::optional<LevelVersion> version = DetectVersion(level.versionWord, path);
         if (!version) {
             report.ShowMessage("Error", "''" + path + "'' is not a valid Tomb Raider level");
             report.WriteLog("Not a valid Tomb Raider Level");
@@ -275,8 +275,6 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
         level.version = *version;
         report.WriteLog(std::string("Level version: ") + VersionLogName(level.version));
 
-        ByteReader in(file, kLevelRole);
-        in.skip(4);
         LevelWalk(level, report, workDir).Run(in);
     } catch (const LostRoomLabel&) {
         report.WriteLog("Error while paring rooms: XELA label not found");

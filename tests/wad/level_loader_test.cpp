@@ -213,8 +213,8 @@ TEST(LevelLoader, RefusesWhatIsNotALevelOrLosesItsPlace) {
              return b;
          },
          "x.tr4", "''x.tr4'' is not a valid Tomb Raider level", "Not a valid Tomb Raider Level"},
-        {"three bytes", [] { return std::vector<std::uint8_t>{0x20, 0, 0}; }, "x.phd",
-         "''x.phd'' is not a valid Tomb Raider level", "Not a valid Tomb Raider Level"},
+        {"three bytes: the version word itself is a short read", [] { return std::vector<std::uint8_t>{0x20, 0, 0}; },
+         "x.phd", "Error loading TR5 level", "LoadLevel() -> Error: Input past end of file"},
         {"a TR4 level named .trc", tr4, "x.trc", "", "Error while paring rooms: XELA label not found"},
         {"a room with 1024 portals: 32768 bytes overflow 16 bits",
          [] {
