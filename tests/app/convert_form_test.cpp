@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -127,6 +128,7 @@ private slots:
     void commandLineConvertsTheListedLevel();
     void commandLineRefusesAnIndexOutsideTheList();
     void commandLineWithoutSettingsFails();
+    void commandLineProgramEndsWithoutTheWindowsUnload();
     void extractWadReadsTheTr4Level();
     void droppedFileFillsAPathBox();
     void exitClosesTheWindow();
@@ -480,6 +482,23 @@ void ConvertFormTest::commandLineWithoutSettingsFails() {
     QVERIFY2(h.dialogs.questions.isEmpty(), "a script is not asked for the editor folder");
     QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
     QVERIFY(Lines(h.get<QListWidget>("l")).join(QLatin1Char('\n')).contains(QStringLiteral("settings.dat")));
+}
+
+void ConvertFormTest::commandLineProgramEndsWithoutTheWindowsUnload() {
+    // The program itself, copied into a folder of its own: that folder holds its settings and log.
+    Harness h;
+    const std::filesystem::path program = h.files / "convert";
+    std::filesystem::copy_file(VOSK_CONVERT_PROGRAM, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    h.writeSettings(h.settingsWith({Entry("only", "/a.tr4", "/b.tr2", "/c.tr2")}));
+    QProcess run;
+    run.start(Q(program), {QStringLiteral("3")});
+    QVERIFY(run.waitForFinished(kJobTimeoutMs));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), int{kExitBadArguments});
+    const std::string log = FileText(h.files / "vosk.log");
+    QVERIFY2(log.find("There is no level 3") != std::string::npos, log.c_str());
+    QVERIFY2(log.find("VOSK ends") == std::string::npos, "the log file gets no end line in this mode");
 }
 
 void ConvertFormTest::extractWadReadsTheTr4Level() {

@@ -2,6 +2,8 @@
 // converts that level and ends with status 0 only when the conversion was done.
 #include <QApplication>
 #include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/convert/gui/convert_form.h"
 #include "app/convert/gui/program_folder.h"
@@ -21,5 +23,12 @@ int main(int argc, char** argv) {
 
     vosk::gui::ConvertForm form(std::move(setup));
     form.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (form.commandLineMode()) {
+        // This mode ends at once, without the window's unload: the log file gets no end line,
+        // and the system closes what is still open.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
