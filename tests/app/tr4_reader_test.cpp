@@ -139,5 +139,38 @@ TEST_F(Tr4ReaderTest, CutLevelStopsWithAnErrorLine) {
     }
 }
 
+TEST_F(Tr4ReaderTest, ChunkCutInItsPackedBytesWasAnnouncedAfterItsSizes) {
+    // The reading line follows the two size words; the inflating line needs the packed bytes.
+    gen::SectionMap map;
+    std::vector<std::uint8_t> bytes = gen::Serialize(level_, &map);
+    struct Case {
+        std::string_view chunk;
+        std::vector<std::string> announced;  // the last lines before the error line
+        const char* notYet;
+    };
+    for (const Case& c : {Case{section::kChunk32, {"Livello di Tomb Raider IV", "Lettura texture 32-bit..."},
+                               "Decompressione texture 32-bit..."},
+                          Case{section::kChunk16,
+                               {"Lettura texture 32-bit...", "Decompressione texture 32-bit...",
+                                "Lettura texture 16-bit..."},
+                               "Decompressione texture 16-bit..."},
+                          Case{section::kGeometryChunk,
+                               {"Lettura texture x-bit...", "Decompressione texture x-bit...",
+                                "Decompressione geometria..."},
+                               "Lettura delle stanze..."}}) {
+        sink_.lines.clear();
+        const std::size_t cut = Find(map, c.chunk).offset + 8 + 4;  // the sizes and 4 packed bytes
+        Tr4ReadResult r = read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        EXPECT_EQ(r.outcome, Tr4ReadOutcome::Failed) << c.chunk;
+        std::vector<std::string> got = lines();
+        ASSERT_GT(got.size(), c.announced.size()) << c.chunk;
+        EXPECT_TRUE(got.back().starts_with("ReadTr4Level() -> Error: ")) << got.back();
+        EXPECT_EQ(std::vector<std::string>(got.end() - 1 - static_cast<std::ptrdiff_t>(c.announced.size()), got.end() - 1),
+                  c.announced)
+            << c.chunk;
+        EXPECT_FALSE(logged(c.notYet)) << c.chunk;
+    }
+}
+
 }  // namespace
 }  // namespace vosk::gui

@@ -41,11 +41,17 @@ std::vector<std::uint32_t> ReadWords(ByteReader& in, const char* section) {
     return out;
 }
 
+// A chunk's two size words are there: the lines announcing it come before its packed bytes.
+void RequireChunkSizes(ByteReader& in, const char* section) {
+    in.setSection(section);
+    in.requireRecords(2, 4);
+}
+
 Tr4TextureChunk ReadTextureChunk(ByteReader& in, Reporter& log, const char* readText, const char* inflateText,
                                  const char* section) {
-    in.setSection(section);
-    ZlibChunk chunk = ReadChunk(in, section);
+    RequireChunkSizes(in, section);
     log.WriteLog(readText);
+    ZlibChunk chunk = ReadChunk(in, section);
     log.WriteLog(inflateText);
     Tr4TextureChunk out;
     out.inflatedSize = chunk.inflatedSize;
@@ -83,9 +89,9 @@ bool ReadLevelFile(ByteReader& in, const std::filesystem::path& path, const std:
                                       "misc textures");
     log.SetProgress(30);
 
-    in.setSection("geometry");
-    ZlibChunk geometry = ReadChunk(in, "geometry");
+    RequireChunkSizes(in, "geometry");
     log.WriteLog("Decompressione geometria...");
+    ZlibChunk geometry = ReadChunk(in, "geometry");
     t.geometry.inflatedSize = geometry.inflatedSize;
     t.geometry.packedSize = static_cast<std::uint32_t>(geometry.packed.size());
     t.geometry.bytes = UncompressChunk(geometry, kLevel, "geometry");
