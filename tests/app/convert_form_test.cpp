@@ -185,10 +185,15 @@ void ConvertFormTest::firstStartAsksForTheEditorFolderAndShowsTheStartState() {
 void ConvertFormTest::cancelledFolderQuestionIsAskedAgain() {
     Harness h;
     h.start();  // no folder answer: cancelled
-    QVERIFY(!std::filesystem::exists(h.settingsFile()) || std::filesystem::file_size(h.settingsFile()) == 0);
+    QVERIFY2(std::filesystem::exists(h.settingsFile()), "a cancelled question leaves an empty settings file");
+    QCOMPARE(std::filesystem::file_size(h.settingsFile()), std::uintmax_t{0});
+    // A file that is not a settings file is asked about again, and left as it was when cancelled.
+    std::ofstream(h.settingsFile(), std::ios::binary) << "not settings";
+    h.start();
+    QCOMPARE(FileText(h.settingsFile()), std::string("not settings"));
     h.dialogs.folderAnswers.push_back(QString::fromStdString(h.trle.string()));
     h.start();
-    QCOMPARE(h.dialogs.questions.count(QStringLiteral("Select TRLE folder:")), 2);
+    QCOMPARE(h.dialogs.questions.count(QStringLiteral("Select TRLE folder:")), 3);
     QCOMPARE(std::filesystem::file_size(h.settingsFile()), std::uintmax_t{261});
 }
 

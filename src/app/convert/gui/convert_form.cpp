@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <system_error>
 
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/job_runner.h"
@@ -189,7 +190,12 @@ void ConvertForm::LoadSettings() {
         if (commandLine_) return;  // a script cannot answer the folder question
         settings_ = Settings{};
         const QString folder = dialogs_->browseFolder(this, QStringLiteral("Select TRLE folder:"));
-        if (folder.isEmpty()) return;  // asked again at the next start
+        if (folder.isEmpty()) {
+            // An empty file, asked about again at the next start; a file that is there stays as it is.
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec) && !ec) WriteWholeFile(file, {}, kSettingsFileName);
+            return;
+        }
         SetFixedText(settings_.TrleFolder, FromQt(folder));
         WriteSettingsFile(file, settings_);
     } catch (const LevelError& e) {
