@@ -207,7 +207,7 @@ void ConvertFormTest::addedLevelIsEditedThroughTheControls() {
     QCOMPARE(h.dialogs.questions.last(), QStringLiteral("Level name|Insert level name:|"));
     auto* ll = h.get<QListWidget>("ll");
     QCOMPARE(ll->count(), 1);
-    QCOMPARE(ll->item(0)->text().trimmed(), QStringLiteral("Castle"));
+    QCOMPARE(ll->item(0)->text(), QStringLiteral("Castle"));  // the answer as given
     QVERIFY(h.get<QGroupBox>("Frame1")->isEnabled());
     QCOMPARE(form.selectedLevel(), -1);  // the new entry is not selected
 

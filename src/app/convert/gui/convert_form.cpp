@@ -214,15 +214,15 @@ void ConvertForm::SaveSettings() {
 void ConvertForm::addLevel() {
     std::optional<QString> answer =
         dialogs_->askText(this, QStringLiteral("Insert level name:"), QStringLiteral("Level name"), QString());
-    const std::string name = answer ? FromQt(*answer) : std::string();
-    if (!AddLevel(settings_, name)) {
+    const QString shown = answer ? *answer : QString();
+    if (!AddLevel(settings_, FromQt(shown))) {
         dialogs_->message(this, QStringLiteral("Error"),
                           QStringLiteral("The level list is full: it holds %1 levels.").arg(kMaxLevels),
                           UserDialogs::Icon::Critical);
         return;
     }
-    // The list shows the name as stored (cut to its field).
-    ll->addItem(ToQt(StoredText(settings_.Levels.back().Name)));
+    // The answer as given; after a reload the list shows the stored name, padded to its field.
+    ll->addItem(shown);
     setFramesEnabled(true);
 }
 
