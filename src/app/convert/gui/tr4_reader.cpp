@@ -32,6 +32,15 @@ Tr4Records ReadCountedBytes(ByteReader& in, std::uint64_t count, std::uint32_t s
     return r;
 }
 
+// u32 count, then the records; the text is logged only when there are records.
+Tr4Records ReadAnnouncedRecords(ByteReader& in, Reporter& log, std::uint32_t size, const char* text,
+                                const char* section) {
+    in.setSection(section);
+    std::uint32_t n = in.u32();
+    if (n != 0) log.WriteLog(text);
+    return ReadCountedBytes(in, n, size);
+}
+
 std::vector<std::uint32_t> ReadWords(ByteReader& in, const char* section) {
     in.setSection(section);
     std::uint32_t n = in.u32();
@@ -161,23 +170,12 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
     log.WriteLog("Lettura delle sequenze sprite...");
     t.spriteSequences = ReadRecords(in, sizes::kSpriteSequence, "sprite sequences");
 
-    struct Optional {
-        Tr4Records* table;
-        std::uint32_t size;
-        const char* text;
-        const char* section;
-    };
-    for (const Optional& o : {Optional{&t.cameras, sizes::kCamera, "Lettura delle telecamere...", "cameras"},
-                              Optional{&t.flybyCameras, sizes::kFlybyCamera, "Lettura delle telecamere flyby...",
-                                       "flyby cameras"},
-                              Optional{&t.soundSources, sizes::kSoundSource, "Lettura delle sorgenti sonore...",
-                                       "sound sources"},
-                              Optional{&t.boxes, sizes::Box(v), "Lettura dei box...", "boxes"}}) {
-        in.setSection(o.section);
-        std::uint32_t n = in.u32();
-        if (n != 0) log.WriteLog(o.text);
-        *o.table = ReadCountedBytes(in, n, o.size);
-    }
+    t.cameras = ReadAnnouncedRecords(in, log, sizes::kCamera, "Lettura delle telecamere...", "cameras");
+    t.flybyCameras =
+        ReadAnnouncedRecords(in, log, sizes::kFlybyCamera, "Lettura delle telecamere flyby...", "flyby cameras");
+    t.soundSources =
+        ReadAnnouncedRecords(in, log, sizes::kSoundSource, "Lettura delle sorgenti sonore...", "sound sources");
+    t.boxes = ReadAnnouncedRecords(in, log, sizes::Box(v), "Lettura dei box...", "boxes");
 
     in.setSection("overlaps");
     std::uint32_t overlaps = in.u32();
@@ -188,10 +186,8 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
     auto zones = in.bytes(in.requireRecords(t.boxes.count, sizes::Zone(v)));
     t.zones.assign(zones.begin(), zones.end());
 
-    in.setSection("animated textures");
-    std::uint32_t animated = in.u32();
-    if (animated != 0) log.WriteLog("Lettura delle texture animate...");
-    t.animatedTextures = ReadCountedBytes(in, animated, 2);
+    t.animatedTextures =
+        ReadAnnouncedRecords(in, log, 2, "Lettura delle texture animate...", "animated textures");
 
     log.WriteLog("Lettura del valore UV...");
     in.setSection("UV value");
@@ -223,14 +219,8 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
     }
     log.SetProgress(90);
 
-    in.setSection("items");
-    std::uint32_t items = in.u32();
-    if (items != 0) log.WriteLog("Lettura degli oggetti...    ");
-    t.items = ReadCountedBytes(in, items, sizes::Item(v));
-    in.setSection("AI objects");
-    std::uint32_t ai = in.u32();
-    if (ai != 0) log.WriteLog("Lettura degli oggetti AI...");
-    t.aiObjects = ReadCountedBytes(in, ai, sizes::kAiObject);
+    t.items = ReadAnnouncedRecords(in, log, sizes::Item(v), "Lettura degli oggetti...    ", "items");
+    t.aiObjects = ReadAnnouncedRecords(in, log, sizes::kAiObject, "Lettura degli oggetti AI...", "AI objects");
 
     in.setSection("demo data");
     std::uint16_t demo = in.u16();
