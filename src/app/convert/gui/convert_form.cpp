@@ -148,13 +148,7 @@ void ConvertForm::start() {
 }
 
 void ConvertForm::closeEvent(QCloseEvent* event) {
-    if (busy()) {
-        dialogs_->message(this, QStringLiteral("VOSK Level Compiler BETA 4"),
-                          QStringLiteral("A job is still running. Close the window when it has ended."),
-                          UserDialogs::Icon::Information);
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhileBusy(this, *dialogs_, busy(), event)) return;
     if (logFile_) {
         log_.removeSink(*logFile_);
         logFile_->close();

@@ -1,5 +1,6 @@
 #include "app/convert/gui/user_dialogs.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -33,6 +34,15 @@ void QtUserDialogs::message(QWidget* owner, const QString& title, const QString&
     } else {
         QMessageBox::information(owner, title, text);
     }
+}
+
+bool RefuseCloseWhileBusy(QWidget* window, UserDialogs& dialogs, bool busy, QCloseEvent* event) {
+    if (!busy) return false;
+    dialogs.message(window, window->windowTitle(),
+                    QStringLiteral("A job is still running. Close the window when it has ended."),
+                    UserDialogs::Icon::Information);
+    event->ignore();
+    return true;
 }
 
 QString FileDialogFilter(const QString& pairs) {

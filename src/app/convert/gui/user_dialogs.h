@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class QCloseEvent;
 class QWidget;
 
 namespace vosk::gui {
@@ -36,6 +37,10 @@ public:
     QString saveFile(QWidget* owner, const QString& title, const QString& filter) override;
     void message(QWidget* owner, const QString& title, const QString& text, Icon icon) override;
 };
+
+// A window whose job still runs stays open: the user is told so, under the window's title, and
+// the close is ignored. True when the close was refused.
+bool RefuseCloseWhileBusy(QWidget* window, UserDialogs& dialogs, bool busy, QCloseEvent* event);
 
 // "Desc (*.tr4)|*.tr4|..." as a file dialog filter ("Desc (*.tr4 *.TR4);;..."). File names
 // are case-sensitive here, so every pattern is offered in lower and upper case.

@@ -270,13 +270,7 @@ void PelloxMainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void PelloxMainWindow::closeEvent(QCloseEvent* event) {
-    if (busy()) {
-        dialogs_->message(this, QStringLiteral("PELLOX beta"),
-                          QStringLiteral("A job is still running. Close the window when it has ended."),
-                          UserDialogs::Icon::Information);
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhileBusy(this, *dialogs_, busy(), event)) return;
     event->accept();
     logWindow_.close();  // the program ends with its main window
 }
