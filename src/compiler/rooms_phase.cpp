@@ -6,6 +6,7 @@
 #include "rooms/classic_rooms.h"
 #include "rooms/tr1_rooms.h"
 #include "rooms/tr2_rooms.h"
+#include "rooms/tr3_rooms.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
 
@@ -56,7 +57,7 @@ void ConvertRooms(Conversion& c) {
             ConvertTr5Rooms(c);
             break;
         default:
-            // ConvertLevel stops before this for the targets without a room writer yet.
+            // Only a TR4 base is left, and ConvertLevel refuses it before any phase runs.
             throw LevelError(ErrorKind::DamagedData,
                              std::string("no room writer for ") + VersionName(c.target) + " targets yet", {kNewRole, ""});
     }

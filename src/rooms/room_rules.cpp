@@ -1,8 +1,17 @@
 #include "rooms/room_rules.h"
 
+#include <string>
+
 #include "support/numeric.h"
 
 namespace vosk {
+
+void AppendFaceTextures(const Tr4Room& room, FaceTextureList& faces) {
+    for (const auto& r : room.Rectangles) faces.push_back(r.Texture & ~kDoubleSidedBit);
+    for (const auto& t : room.Triangles) faces.push_back(t.Texture & ~kDoubleSidedBit);
+}
+
+ErrorPlace SourceRoomPlace(int index) { return {"source level", "rooms (room " + std::to_string(index) + ")"}; }
 
 std::int16_t AmbientFromColourHigh(std::int16_t high, const ErrorPlace& place) {
     std::int16_t product = CheckedI16(32 * static_cast<std::int64_t>(high), "ambient product 32 x colour high word",

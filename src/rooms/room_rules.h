@@ -1,13 +1,25 @@
 #pragma once
-// Rules shared by the TR1 to TR3 room writers, each computed wide and range-checked where the
-// level format holds a 16-bit result.
+// Rules shared by the room converters, each computed wide and range-checked where the level
+// format holds a 16-bit result, and the face texture list every converter fills.
 
 #include <cstdint>
+#include <vector>
 
 #include "rooms/room_types.h"
 #include "support/errors.h"
 
 namespace vosk {
+
+// The texture numbers (bit 15 cleared) of every room face, rectangles then triangles, room by
+// room, as the converters list them for the room texture table.
+using FaceTextureList = std::vector<std::int32_t>;
+
+// Appends the room's face texture numbers to `faces`. Without them the texture table would hold
+// no room texture and every face would take the same object texture.
+void AppendFaceTextures(const Tr4Room& room, FaceTextureList& faces);
+
+// Where source room `index` is named in errors.
+ErrorPlace SourceRoomPlace(int index);
 
 // The ambient intensity of the older versions from the high word of a TR4 room colour:
 // 8191 - 32 x high, every step 16-bit signed.

@@ -1,5 +1,8 @@
 #pragma once
-// The parts of a room block the TR1 to TR3 layouts share, written field by field.
+// The room block the TR1 to TR3 layouts share, written field by field (each layout adds only
+// what differs), and the sector, portal and static records every layout holds alike.
+
+#include <cstddef>
 
 #include "rooms/room_types.h"
 #include "support/byte_writer.h"
@@ -9,12 +12,21 @@ namespace vosk {
 enum class VertexForm { Full, Tr1 };            // 12 bytes, or X, Y, Z, Lighting only
 enum class StaticForm { WithShade2, Tr1 };      // 20 bytes, or 18 without the second shade
 
-// X, Z, YBottom, YTop and NumDataWords.
-void WriteRoomInfo(ByteWriter& out, const Tr4Room& room);
-void WriteVertices(ByteWriter& out, const Tr4Room& room, VertexForm form);
-// Rectangles, triangles, sprites, portals and sectors, each list after its count.
-void WriteFacesSpritesPortalsSectors(ByteWriter& out, const Tr4Room& room);
-// NumStaticMeshes and that many statics.
-void WriteStatics(ByteWriter& out, const Tr4Room& room, StaticForm form);
+// 8 bytes.
+void WriteSector(ByteWriter& out, const RoomSector& s);
+// 32 bytes: the adjoining room, the normal and four corners.
+void WritePortal(ByteWriter& out, const RoomPortal& p);
+void WriteStatic(ByteWriter& out, const RoomStaticMesh& s, StaticForm form = StaticForm::WithShade2);
+
+// What a layout holds between the sectors and the statics: its ambient words and lights.
+using AmbientAndLightsWriter = void (*)(ByteWriter& out, Tr4Room& room);
+
+// NumDataWords recomputed for the vertex form and stored (the overflow error names room
+// `index`), then X, Z, YBottom, YTop, NumDataWords, the vertices, rectangles, triangles,
+// sprites, portals and sectors (each list after its count), the layout's ambient and lights,
+// NumStaticMeshes and that many statics, the alternate room and the flags. Returns the position
+// of the rectangle count, where the texture remap later seeks.
+std::size_t WriteClassicRoomBlock(ByteWriter& out, Tr4Room& room, int index, VertexForm vertices, StaticForm statics,
+                                  AmbientAndLightsWriter ambientAndLights);
 
 }  // namespace vosk

@@ -1,7 +1,5 @@
 #include "rooms/tr2_rooms.h"
 
-#include <string>
-
 #include "rooms/room_rules.h"
 #include "rooms/room_writer_parts.h"
 #include "support/colour.h"
@@ -12,8 +10,6 @@ namespace {
 
 constexpr std::uint16_t kNoBoxTr4 = 0x7FF6;
 constexpr std::uint16_t kNoBoxTr2 = 0xFFFF;
-
-ErrorPlace RoomPlace(int index) { return {"source level", "rooms (room " + std::to_string(index) + ")"}; }
 
 }  // namespace
 
@@ -50,23 +46,19 @@ void Tr4ToTr2(std::vector<Tr4Room>& rooms, Reporter& report, FaceTextureList& fa
             v.Lighting = VertexShadeTr2(v.Lighting);
             v.Colour = static_cast<std::uint16_t>(v.Lighting);
         }
-        for (const auto& r : room.Rectangles) faces.push_back(r.Texture & ~kDoubleSidedBit);
-        for (const auto& t : room.Triangles) faces.push_back(t.Texture & ~kDoubleSidedBit);
+        AppendFaceTextures(room, faces);
         room.Tr2Lights.clear();
-        for (const auto& l : room.Lights) room.Tr2Lights.push_back(ConvertToTr2Light(l, RoomPlace(index)));
-        room.Ambient1 = AmbientFromColourHigh(room.Ambient2, RoomPlace(index));
+        for (const auto& l : room.Lights) room.Tr2Lights.push_back(ConvertToTr2Light(l, SourceRoomPlace(index)));
+        room.Ambient1 = AmbientFromColourHigh(room.Ambient2, SourceRoomPlace(index));
         room.Ambient2 = room.Ambient1;
         for (auto& s : room.Sectors) s.BoxIndex = BoxIndexToTr2(s.BoxIndex);
         room.LightMode = 0;
     }
 }
 
-std::size_t WriteTr2Room(ByteWriter& out, Tr4Room& room, int index) {
-    room.NumDataWords = NumDataWords(room, 12, RoomPlace(index));
-    WriteRoomInfo(out, room);
-    WriteVertices(out, room, VertexForm::Full);
-    std::size_t facePos = out.pos();
-    WriteFacesSpritesPortalsSectors(out, room);
+namespace {
+
+void WriteTr2AmbientAndLights(ByteWriter& out, Tr4Room& room) {
     out.i16(room.Ambient1);
     out.i16(room.Ambient1);  // TR2 holds the ambient twice
     room.LightMode = 0;
@@ -81,10 +73,12 @@ std::size_t WriteTr2Room(ByteWriter& out, Tr4Room& room, int index) {
         out.i32(l.Fade1);
         out.i32(l.Fade2);
     }
-    WriteStatics(out, room, StaticForm::WithShade2);
-    out.i16(room.AlternateRoom);
-    out.i16(room.Flags);
-    return facePos;
+}
+
+}  // namespace
+
+std::size_t WriteTr2Room(ByteWriter& out, Tr4Room& room, int index) {
+    return WriteClassicRoomBlock(out, room, index, VertexForm::Full, StaticForm::WithShade2, WriteTr2AmbientAndLights);
 }
 
 }  // namespace vosk

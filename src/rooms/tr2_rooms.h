@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rooms/room_rules.h"
 #include "rooms/room_types.h"
-#include "rooms/tr3_rooms.h"
 #include "support/byte_writer.h"
 #include "support/errors.h"
 #include "support/log.h"

@@ -9,8 +9,6 @@ namespace vosk {
 
 namespace {
 
-ErrorPlace RoomPlace(int index) { return {"source level", "rooms (room " + std::to_string(index) + ")"}; }
-
 void CheckStaticSlots(Tr4Room& room, int index, Reporter& report) {
     for (std::size_t k = 0; k < room.StaticMeshes.size(); ++k) {
         auto& s = room.StaticMeshes[k];
@@ -21,6 +19,20 @@ void CheckStaticSlots(Tr4Room& room, int index, Reporter& report) {
         report.WriteLog("              Static ID: " + std::to_string(slot) + ", Max TR3 ID = 49 ");
         s.MeshID = 0;
         report.WriteLog("              Tomb Raider may crash while loading this level!");
+    }
+}
+
+void WriteTr3AmbientAndLights(ByteWriter& out, Tr4Room& room) {
+    out.i16(room.Ambient1);
+    out.i16(room.Ambient2);
+    out.u16(static_cast<std::uint16_t>(room.Tr3Lights.size()));
+    for (const auto& l : room.Tr3Lights) {
+        out.i32(l.X);
+        out.i32(l.Y);
+        out.i32(l.Z);
+        for (auto c : l.Colour) out.u8(c);
+        out.i32(l.Intensity);
+        out.i32(l.Fade);
     }
 }
 
@@ -43,37 +55,19 @@ void Tr4ToTr3(std::vector<Tr4Room>& rooms, bool eraseStatics, Reporter& report, 
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         Tr4Room& room = rooms[i];
         int index = static_cast<int>(i);
-        for (const auto& r : room.Rectangles) faces.push_back(r.Texture & ~kDoubleSidedBit);
-        for (const auto& t : room.Triangles) faces.push_back(t.Texture & ~kDoubleSidedBit);
+        AppendFaceTextures(room, faces);
         CheckStaticSlots(room, index, report);
         room.Tr3Lights.clear();
-        for (const auto& l : room.Lights) room.Tr3Lights.push_back(ConvertToTr3Light(l, RoomPlace(index)));
+        for (const auto& l : room.Lights) room.Tr3Lights.push_back(ConvertToTr3Light(l, SourceRoomPlace(index)));
         if (eraseStatics) room.NumStaticMeshes = 0;
-        room.Ambient1 = AmbientFromColourHigh(room.Ambient2, RoomPlace(index));
+        room.Ambient1 = AmbientFromColourHigh(room.Ambient2, SourceRoomPlace(index));
         room.Ambient2 = 0;
     }
 }
 
 std::size_t WriteTr3Room(ByteWriter& out, Tr4Room& room, int index) {
-    room.NumDataWords = NumDataWords(room, 12, RoomPlace(index));
-    WriteRoomInfo(out, room);
-    WriteVertices(out, room, VertexForm::Full);
-    std::size_t facePos = out.pos();
-    WriteFacesSpritesPortalsSectors(out, room);
-    out.i16(room.Ambient1);
-    out.i16(room.Ambient2);
-    out.u16(static_cast<std::uint16_t>(room.Tr3Lights.size()));
-    for (const auto& l : room.Tr3Lights) {
-        out.i32(l.X);
-        out.i32(l.Y);
-        out.i32(l.Z);
-        for (auto c : l.Colour) out.u8(c);
-        out.i32(l.Intensity);
-        out.i32(l.Fade);
-    }
-    WriteStatics(out, room, StaticForm::WithShade2);
-    out.i16(room.AlternateRoom);
-    out.i16(room.Flags);
+    std::size_t facePos =
+        WriteClassicRoomBlock(out, room, index, VertexForm::Full, StaticForm::WithShade2, WriteTr3AmbientAndLights);
     out.u8(room.WaterScheme);
     out.u8(room.ReverbInfo);
     out.u8(room.AlternateGroup);

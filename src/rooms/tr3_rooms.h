@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "rooms/room_rules.h"
 #include "rooms/room_types.h"
 #include "support/byte_writer.h"
 #include "support/errors.h"
 #include "support/log.h"
 
 namespace vosk {
-
-// The texture numbers (bit 15 cleared) of every room face, rectangles then triangles, room by
-// room, as the converters list them for the room texture table.
-using FaceTextureList = std::vector<std::int32_t>;
 
 // Static object slots above this number do not exist in TR3.
 inline constexpr std::int16_t kMaxTr3StaticSlot = 49;

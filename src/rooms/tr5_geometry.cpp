@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rooms/room_rules.h"
 #include "support/colour.h"
 
 namespace vosk {
@@ -62,16 +63,11 @@ void ConvertTr5Geometry(const Tr4Room& source, Tr5Room& room, FaceTextureList& f
 
     room.Rectangles.clear();
     room.Rectangles.reserve(source.Rectangles.size());
-    for (const auto& r : source.Rectangles) {
-        room.Rectangles.push_back({r.Vertices, r.Texture, 0});
-        faces.push_back(r.Texture & ~kDoubleSidedBit);
-    }
+    for (const auto& r : source.Rectangles) room.Rectangles.push_back({r.Vertices, r.Texture, 0});
     room.Triangles.clear();
     room.Triangles.reserve(source.Triangles.size());
-    for (const auto& t : source.Triangles) {
-        room.Triangles.push_back({t.Vertices, t.Texture, 0});
-        faces.push_back(t.Texture & ~kDoubleSidedBit);
-    }
+    for (const auto& t : source.Triangles) room.Triangles.push_back({t.Vertices, t.Texture, 0});
+    AppendFaceTextures(source, faces);
 }
 
 }  // namespace vosk

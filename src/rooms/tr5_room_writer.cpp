@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/record_sizes.h"
+#include "rooms/room_writer_parts.h"
 
 namespace vosk {
 
@@ -119,32 +120,6 @@ void WriteFogBulb(ByteWriter& out, const Tr5FogBulb& b) {
     F32Bits(out, b.Size2Bits);
     out.f32(b.Size3);
     for (std::uint32_t bits : b.ColourBits) F32Bits(out, bits);
-}
-
-void WriteSector(ByteWriter& out, const RoomSector& s) {
-    out.u16(s.FloorDataIndex);
-    out.u16(s.BoxIndex);
-    out.u8(s.RoomBelow);
-    out.i8(s.Floor);
-    out.u8(s.RoomAbove);
-    out.i8(s.Ceiling);
-}
-
-void WritePortal(ByteWriter& out, const RoomPortal& p) {
-    out.u16(p.AdjoiningRoom);
-    for (auto n : p.Normal) out.i16(n);
-    for (const auto& corner : p.Corners)
-        for (auto c : corner) out.i16(c);
-}
-
-void WriteStatic(ByteWriter& out, const RoomStaticMesh& s) {
-    out.i32(s.X);
-    out.i32(s.Y);
-    out.i32(s.Z);
-    out.u16(s.Rotation);
-    out.u16(s.Shade1);
-    out.u16(s.Shade2);
-    out.u16(s.MeshID);
 }
 
 void WriteLayer(ByteWriter& out, const Tr5Layer& l) {

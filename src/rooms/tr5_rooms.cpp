@@ -1,16 +1,12 @@
 #include "rooms/tr5_rooms.h"
 
-#include <string>
-
 #include "rooms/tr5_geometry.h"
 #include "rooms/tr5_lights.h"
 
 namespace vosk {
 
-ErrorPlace Tr5RoomPlace(int index) { return {"source level", "rooms (room " + std::to_string(index) + ")"}; }
-
 Tr5Room ConvertToTr5Room(const Tr4Room& source, const Tr5RoomOptions& options, int index, FaceTextureList& faces) {
-    const ErrorPlace place = Tr5RoomPlace(index);
+    const ErrorPlace place = SourceRoomPlace(index);
     Tr5Room room;
     room.X = source.X;
     room.Z = source.Z;

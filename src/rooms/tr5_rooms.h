@@ -8,15 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "rooms/room_rules.h"
 #include "rooms/room_types.h"
 #include "support/errors.h"
 #include "support/log.h"
 
 namespace vosk {
-
-// The texture numbers (bit 15 cleared) of every room face, rectangles then triangles, room by
-// room: the same list the TR3 converter fills for the room texture table.
-using FaceTextureList = std::vector<std::int32_t>;
 
 // 88 bytes.
 struct Tr5Light {
@@ -101,9 +98,6 @@ struct Tr5RoomOptions {
     bool eraseStaticMeshes = false;  // rooms keep no static meshes
     bool convertLights = false;      // suns and spot lights become plain point lights
 };
-
-// Where room `index` of the source is named in errors.
-ErrorPlace Tr5RoomPlace(int index);
 
 // Builds one TR5 room per source room ("Converting rooms in TR5 format" ... "Rooms converted")
 // and appends every face's texture number to `faces`. The 16-bit header values (light data
