@@ -22,45 +22,52 @@ PlayerPosition PositionOf(const std::uint8_t* item) {
 
 }  // namespace
 
-void ItemsPhase(Conversion& c) {
-    if (c.target == LevelVersion::Tr5) return Tr5ItemsPhase(c);
+std::span<const std::uint8_t> ReadSourceItems(Conversion& c) {
     ByteReader& src = c.geo();
     c.report.WriteLog("Copying items");
     SkipCountedSection(c.base, sizes::Item(c.target), "items");
 
     src.setSection("items");
     std::uint32_t count = src.u32();
-    auto bytes = src.bytes(SectionBytes(src, count, kItem, "items"));
-    std::vector<std::uint8_t> items(bytes.begin(), bytes.end());
+    return src.bytes(SectionBytes(src, count, kItem, "items"));
+}
+
+std::span<const std::uint8_t> KeepFirstPlayerOnly(Conversion& c, std::span<const std::uint8_t> items) {
+    for (std::size_t at = 0; at + kItem <= items.size(); at += kItem) {
+        if (ObjectId(items.data() + at) != 0) continue;
+        // The one item kept is written as read.
+        std::span<const std::uint8_t> player = items.subspan(at, kItem);
+        c.out.u32(1);
+        WriteItemRecords(c.out, c.target, player);
+        return player;
+    }
+    // A count of one without its item would leave the level unreadable.
+    c.report.WriteLog("ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");
+    c.out.u32(0);
+    return {};
+}
+
+void ItemsPhase(Conversion& c) {
+    if (c.target == LevelVersion::Tr5) return Tr5ItemsPhase(c);
+    auto bytes = ReadSourceItems(c);
 
     if (!c.options.eraseItems) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint8_t* item = items.data() + std::size_t{i} * kItem;
+        std::vector<std::uint8_t> items(bytes.begin(), bytes.end());
+        for (std::size_t at = 0; at < items.size(); at += kItem) {
+            std::uint8_t* item = items.data() + at;
             // TR1 to TR3 keep a second intensity where TR4 keeps its object code bits.
             StoreU16(item + kSecondIntensityAt, LoadU16(item + kIntensityAt));
             if (c.options.cutScene && ObjectId(item) == 0) c.lara = PositionOf(item);  // the last player wins
         }
-        c.out.u32(count);
+        c.out.u32(static_cast<std::uint32_t>(items.size() / kItem));
         WriteItemRecords(c.out, c.target, items);
     } else {
-        const std::uint8_t* player = nullptr;
-        for (std::uint32_t i = 0; i < count && !player; ++i) {
-            if (ObjectId(items.data() + std::size_t{i} * kItem) == 0) player = items.data() + std::size_t{i} * kItem;
-        }
-        if (player) {
-            // The one item kept is written as read.
-            if (c.options.cutScene) c.lara = PositionOf(player);
-            c.out.u32(1);
-            WriteItemRecords(c.out, c.target, std::span<const std::uint8_t>(player, kItem));
-        } else {
-            // A count of one without its item would leave the level unreadable.
-            c.report.WriteLog("ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");
-            c.out.u32(0);
-        }
+        std::span<const std::uint8_t> player = KeepFirstPlayerOnly(c, bytes);
+        if (c.options.cutScene && !player.empty()) c.lara = PositionOf(player.data());
     }
 
     // The older versions have no AI objects.
-    SkipCountedSection(src, sizes::kAiObject, "AI objects");
+    SkipCountedSection(c.geo(), sizes::kAiObject, "AI objects");
 }
 
 }  // namespace vosk

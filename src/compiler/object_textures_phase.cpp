@@ -2,6 +2,7 @@
 
 #include "compiler/animated_textures.h"
 #include "compiler/phases.h"
+#include "compiler/source_object_textures.h"
 #include "compiler/texture_remap.h"
 #include "compiler/tr12_phases.h"
 #include "compiler/tr5_phases.h"
@@ -13,47 +14,12 @@ namespace {
 
 constexpr std::uint16_t kTriangleFlag = 0x8000;  // TR4 marks triangle textures in the tile word
 
-// The fields of a 38-byte TR4 object texture that the older records keep.
-struct SourceObjectTexture {
-    std::uint16_t attribute = 0;
-    std::uint16_t tile = 0;
-    std::array<std::uint8_t, 16> corners{};  // Xcoordinate, Xpixel, Ycoordinate, Ypixel per corner
-};
-
-std::vector<SourceObjectTexture> ReadSourceObjectTextures(ByteReader& src) {
-    src.setSection("animated texture UV");
-    src.u8();  // the UV value, not carried over to the older versions
-    ExpectMarker(src, "TEX", "texture marker");
-    src.setSection("object textures");
-    std::uint32_t count = src.u32();
-    SectionBytes(src, count, sizes::ObjectTexture(LevelVersion::Tr4), "object textures");
-    std::vector<SourceObjectTexture> textures(count);
-    for (auto& t : textures) {
-        t.attribute = src.u16();
-        t.tile = src.u16();
-        src.u16();  // flags
-        auto corners = src.bytes(16);
-        std::copy(corners.begin(), corners.end(), t.corners.begin());
-        src.skip(16);  // U and V origin, width, height
-    }
-    return textures;
-}
-
-const SourceObjectTexture& SourceTexture(const std::vector<SourceObjectTexture>& textures, std::int32_t id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= textures.size()) {
-        throw LevelError(ErrorKind::IndexOutOfRange,
-                         "texture number " + std::to_string(id) + " is used by the rooms, but the source has " +
-                             std::to_string(textures.size()) + " object textures",
-                         {kGeometryRole, "object textures"});
-    }
-    return textures[static_cast<std::size_t>(id)];
-}
-
 void WriteTr3RoomTextures(Conversion& c, const RoomTextureIds& ids,
                           const std::vector<SourceObjectTexture>& sourceTextures) {
     c.report.WriteLog("Writing room object textures");
     for (std::size_t i = 0; i < ids.entries.size(); ++i) {
-        SourceObjectTexture t = SourceTexture(sourceTextures, ids.entries[i].sourceId);
+        CheckSourceTextureNumber(ids.entries[i].sourceId, sourceTextures.size());
+        SourceObjectTexture t = sourceTextures[static_cast<std::size_t>(ids.entries[i].sourceId)];
         if (t.tile & kTriangleFlag) {
             c.report.WriteLog("Erasing 'Triangle-flag' in object texture #" + std::to_string(i));
             t.tile &= ~kTriangleFlag;

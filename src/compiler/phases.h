@@ -3,6 +3,9 @@
 // its geometry) and the base forward from where the previous phase left them and appends to
 // the new level.
 
+#include <cstdint>
+#include <span>
+
 #include "compiler/conversion.h"
 
 namespace vosk {
@@ -29,6 +32,13 @@ void CamerasBoxesPhase(Conversion& c);
 void ObjectTexturesPhase(Conversion& c);
 // Items from the source.
 void ItemsPhase(Conversion& c);
+// The start of the items step for every target: "Copying items", the base's items passed, and
+// the source's 24-byte item records returned, their count checked against the bytes left.
+std::span<const std::uint8_t> ReadSourceItems(Conversion& c);
+// "Erase items": only the first item with object ID 0 (the player) is kept, with a count of 1,
+// in the target's item record; without one, a count of 0 and the error line. Returns the kept
+// record, empty when there is none.
+std::span<const std::uint8_t> KeepFirstPlayerOnly(Conversion& c, std::span<const std::uint8_t> items);
 // Colour map, cinematic frames and the rest of the base; writes the new level to disk.
 void EndingPhase(Conversion& c);
 

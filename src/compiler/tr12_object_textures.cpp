@@ -1,10 +1,10 @@
 // "Copying TR1/2 object textures": the detour through the "temp.tr2" work buffer.
 
-#include <array>
 #include <string>
 #include <system_error>
 
 #include "compiler/animated_textures.h"
+#include "compiler/source_object_textures.h"
 #include "compiler/texture_remap.h"
 #include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
@@ -19,41 +19,10 @@ constexpr const char* kWorkFile = "temp.tr2";
 constexpr std::uint16_t kOpaqueAttribute = 1;
 constexpr std::uint16_t kTr4AdditiveAttribute = 2;  // not blended the same way by the older engines
 
-// What a 20-byte TR1/TR2 record keeps of a 38-byte TR4 object texture.
-struct SourceTexture {
-    std::uint16_t attribute = 0;
-    std::uint16_t tile = 0;
-    std::array<std::uint8_t, 16> corners{};
-};
-
-std::vector<SourceTexture> ReadSourceTextures(ByteReader& src) {
-    src.setSection("animated texture UV");
-    src.u8();  // the UV value: the older versions have none
-    ExpectMarker(src, "TEX", "texture marker");
-    src.setSection("object textures");
-    std::uint32_t count = src.u32();
-    SectionBytes(src, count, sizes::ObjectTexture(LevelVersion::Tr4), "object textures");
-    std::vector<SourceTexture> textures(count);
-    for (auto& t : textures) {
-        t.attribute = src.u16();
-        t.tile = src.u16();
-        src.u16();  // flags
-        auto corners = src.bytes(t.corners.size());
-        std::copy(corners.begin(), corners.end(), t.corners.begin());
-        src.skip(16);  // U and V origin, width, height
-    }
-    return textures;
-}
-
-void WriteRoomTextures(Conversion& c, const RoomTextureIds& ids, const std::vector<SourceTexture>& textures) {
+void WriteRoomTextures(Conversion& c, const RoomTextureIds& ids, const std::vector<SourceObjectTexture>& textures) {
     for (const RoomTextureId& id : ids.entries) {
-        if (id.sourceId < 0 || static_cast<std::size_t>(id.sourceId) >= textures.size()) {
-            throw LevelError(ErrorKind::IndexOutOfRange,
-                             "texture number " + std::to_string(id.sourceId) + " is used by the rooms, but the source has " +
-                                 std::to_string(textures.size()) + " object textures",
-                             {kGeometryRole, "object textures"});
-        }
-        const SourceTexture& t = textures[static_cast<std::size_t>(id.sourceId)];
+        CheckSourceTextureNumber(id.sourceId, textures.size());
+        const SourceObjectTexture& t = textures[static_cast<std::size_t>(id.sourceId)];
         // The tile is a signed 16-bit word here: a TR4 triangle flag (bit 15) stays where it is.
         std::int16_t tile = CheckedI16(std::int64_t{static_cast<std::int16_t>(t.tile)} + c.basePageCount,
                                        "texture page plus base page count", {kNewRole, "object textures"});
@@ -89,7 +58,7 @@ void FinishObjectTextureDetour(Conversion& c) {
     if (!d.active) {
         throw LevelError(ErrorKind::DamagedData, "the object texture detour was not started", {kNewRole, "object textures"});
     }
-    std::vector<SourceTexture> sourceTextures = ReadSourceTextures(c.geo());
+    std::vector<SourceObjectTexture> sourceTextures = ReadSourceObjectTextures(c.geo());
     c.report.WriteLog(kLogLine);
 
     TextureNumberList numbers;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compiler/animated_textures.h"
+#include "compiler/source_object_textures.h"
 #include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 #include "support/numeric.h"
@@ -35,13 +36,9 @@ std::uint8_t Tr5UvValue(std::string_view text, const ErrorPlace& place) {
 }
 
 void Tr5ObjectTexturesPhase(Conversion& c) {
-    ByteReader& src = c.geo();
-    src.setSection("animated texture UV");
-    src.u8();  // the source's UV value: the user's choice replaces it
-    ExpectMarker(src, "TEX", "texture marker");
-    src.setSection("object textures");
-    std::uint32_t sourceCount = src.u32();
-    auto sourceTextures = src.bytes(SectionBytes(src, sourceCount, kSourceRecord, "object textures"));
+    // The source's UV value is passed: the user's choice replaces it.
+    const std::span<const std::uint8_t> sourceTextures = ReadSourceObjectTextureRecords(c.geo());
+    const std::size_t sourceCount = sourceTextures.size() / kSourceRecord;
 
     std::uint8_t uv = Tr5UvValue(c.options.uvRange, {kNewRole, "animated texture UV", c.out.pos()});
     c.out.u8(uv);
@@ -66,12 +63,7 @@ void Tr5ObjectTexturesPhase(Conversion& c) {
     c.out.u32(baseCount + static_cast<std::uint32_t>(tables.ids.entries.size()));
     c.out.bytes(baseTextures);
     for (const RoomTextureId& id : tables.ids.entries) {
-        if (id.sourceId < 0 || static_cast<std::uint32_t>(id.sourceId) >= sourceCount) {
-            throw LevelError(ErrorKind::IndexOutOfRange,
-                             "texture number " + std::to_string(id.sourceId) + " is used by the rooms, but the source has " +
-                                 std::to_string(sourceCount) + " object textures",
-                             {kGeometryRole, "object textures"});
-        }
+        CheckSourceTextureNumber(id.sourceId, sourceCount);
         std::size_t at = c.out.pos();
         c.out.bytes(sourceTextures.subspan(std::size_t{static_cast<std::uint32_t>(id.sourceId)} * kSourceRecord,
                                            kSourceRecord));

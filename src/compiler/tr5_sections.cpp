@@ -2,16 +2,11 @@
 // items: the four-byte sprite marker, the flyby cameras (which TR5 keeps), the items as the
 // source holds them and the AI objects.
 
+#include "compiler/phases.h"
 #include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
-
-namespace {
-
-constexpr std::uint32_t kItem = 24;
-
-}  // namespace
 
 void Tr5SpriteMarker(Conversion& c) {
     // The base's marker is checked too: a base walked to the wrong place must not go on.
@@ -28,37 +23,16 @@ void CopyTr5FlybyCameras(Conversion& c) {
 }
 
 void Tr5ItemsPhase(Conversion& c) {
-    ByteReader& src = c.geo();
-    c.report.WriteLog("Copying items");
-    SkipCountedSection(c.base, sizes::Item(c.target), "items");
-
-    src.setSection("items");
-    std::uint32_t count = src.u32();
-    auto items = src.bytes(SectionBytes(src, count, kItem, "items"));
+    std::span<const std::uint8_t> items = ReadSourceItems(c);
     if (!c.options.eraseItems) {
         // TR5 items have the TR4 layout: written as read.
-        c.out.u32(count);
+        c.out.u32(static_cast<std::uint32_t>(items.size() / sizes::Item(LevelVersion::Tr4)));
         c.out.bytes(items);
     } else {
-        std::size_t player = items.size();
-        for (std::size_t at = 0; at < items.size(); at += kItem) {
-            if (LoadU16(items.data() + at) == 0) {
-                player = at;
-                break;
-            }
-        }
-        if (player < items.size()) {
-            c.out.u32(1);
-            c.out.bytes(items.subspan(player, kItem));
-        } else {
-            // A count of one without its item would leave the level unreadable.
-            c.report.WriteLog(
-                "ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");
-            c.out.u32(0);
-        }
+        KeepFirstPlayerOnly(c, items);
     }
 
-    CopyCountedSection(src, c.out, sizes::kAiObject, "AI objects");
+    CopyCountedSection(c.geo(), c.out, sizes::kAiObject, "AI objects");
     SkipCountedSection(c.base, sizes::kAiObject, "AI objects");
 }
 
