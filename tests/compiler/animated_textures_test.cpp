@@ -6,17 +6,12 @@
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "support/errors.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
-
-struct Recorder {
-    Recorder() { log.addSink(sink); }
-    Log log;
-    RecordingSink sink;
-};
 
 using Words = std::vector<std::uint16_t>;
 using Groups = std::vector<std::vector<std::int16_t>>;

@@ -7,17 +7,12 @@
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "support/errors.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
-
-struct Recorder {
-    Recorder() { log.addSink(sink); }
-    Log log;
-    RecordingSink sink;
-};
 
 using Words = std::array<std::int16_t, 8>;
 

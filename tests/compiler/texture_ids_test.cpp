@@ -7,17 +7,12 @@
 #include "compiler/texture_ids.h"
 #include "support/errors.h"
 #include "support/log.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
-
-struct Recorder {
-    Recorder() { log.addSink(sink); }
-    Log log;
-    RecordingSink sink;
-};
 
 TextureNumberList ListOf(std::initializer_list<std::int32_t> numbers) {
     TextureNumberList list;

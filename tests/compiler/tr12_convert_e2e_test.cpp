@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
-#include "compiler/cinematics.h"
 #include "convert_fixture.h"
+#include "e2e_checks.h"
 #include "formats/record_sizes.h"
 #include "rooms/room_reader.h"
-#include "support/zlib_chunk.h"
-#include "tr12_level_view.h"
 
 using namespace vosk;
 using namespace vosk::test;
@@ -37,28 +34,6 @@ Bytes Tr12TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
     return w.take();
 }
 
-// A texture word of the new level must point at the new texture made from the source texture
-// `sourceWord` pointed at.
-struct TextureCheck {
-    View newTextures;
-    std::uint32_t baseCount;
-    std::uint32_t basePages;
-    const std::vector<gen::ObjectTexture>& sourceTextures;
-
-    void word(std::uint16_t newWord, std::uint16_t sourceWord, bool keepsFlag) const {
-        if (keepsFlag) {
-            EXPECT_EQ(newWord & 0x8000, sourceWord & 0x8000);
-        }
-        std::uint32_t n = keepsFlag ? newWord & 0x7FFFu : newWord;
-        std::uint32_t s = keepsFlag ? sourceWord & 0x7FFFu : sourceWord;
-        ASSERT_GE(n, baseCount) << "a room texture points into the base's textures";
-        ASSERT_LT(std::size_t{n} * 20, newTextures.size());
-        ASSERT_LT(s, sourceTextures.size());
-        EXPECT_EQ(ToBytes(newTextures.subspan(std::size_t{n} * 20, 20)), Tr12TextureFrom(sourceTextures[s], basePages))
-            << "new texture " << n << " is not source texture " << s;
-    }
-};
-
 std::uint16_t BoxWordTr2(std::uint16_t w) { return w == 0x7FF6 ? 0xFFFF : static_cast<std::uint16_t>((w >> 4) & 0x7FF); }
 std::int16_t ShadeTr2(std::int16_t lighting) {
     return static_cast<std::int16_t>(((static_cast<std::uint16_t>(lighting) >> 10) & 31) * 256);
@@ -66,10 +41,7 @@ std::int16_t ShadeTr2(std::int16_t lighting) {
 
 void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, const TextureCheck& textures) {
     const bool tr1 = Tr1Family(target);
-    EXPECT_EQ(got.X, src.x);
-    EXPECT_EQ(got.Z, src.z);
-    EXPECT_EQ(got.YBottom, src.yBottom);
-    EXPECT_EQ(got.YTop, src.yTop);
+    CheckKeptRoomFields(got, src, textures);
     EXPECT_EQ(got.NumDataWords, ((tr1 ? 8 : 12) * src.vertices.size() + 10 * src.rectangles.size() +
                                  8 * src.triangles.size() + 4 * src.sprites.size() + 8) / 2);
     ASSERT_EQ(got.Vertices.size(), src.vertices.size());
@@ -80,28 +52,6 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
                               : RoomVertex{v.x, v.y, v.z, shade, v.attributes, static_cast<std::uint16_t>(shade)};
         EXPECT_EQ(got.Vertices[i], want) << "vertex " << i;
     }
-    ASSERT_EQ(got.Rectangles.size(), src.rectangles.size());
-    for (std::size_t i = 0; i < src.rectangles.size(); ++i) {
-        EXPECT_EQ(got.Rectangles[i].Vertices, src.rectangles[i].vertices);
-        textures.word(got.Rectangles[i].Texture, src.rectangles[i].texture, true);
-    }
-    ASSERT_EQ(got.Triangles.size(), src.triangles.size());
-    for (std::size_t i = 0; i < src.triangles.size(); ++i) {
-        EXPECT_EQ(got.Triangles[i].Vertices, src.triangles[i].vertices);
-        textures.word(got.Triangles[i].Texture, src.triangles[i].texture, true);
-    }
-    ASSERT_EQ(got.Sprites.size(), src.sprites.size());
-    for (std::size_t i = 0; i < src.sprites.size(); ++i) {
-        EXPECT_EQ(got.Sprites[i], (RoomSprite{src.sprites[i].vertex, src.sprites[i].texture}));
-    }
-    ASSERT_EQ(got.Portals.size(), src.portals.size());
-    for (std::size_t i = 0; i < src.portals.size(); ++i) {
-        EXPECT_EQ(got.Portals[i].AdjoiningRoom, src.portals[i].adjoiningRoom);
-        EXPECT_EQ(got.Portals[i].Normal, src.portals[i].normal);
-        EXPECT_EQ(got.Portals[i].Corners, src.portals[i].corners);
-    }
-    EXPECT_EQ(got.NumZSectors, src.numZSectors);
-    EXPECT_EQ(got.NumXSectors, src.numXSectors);
     ASSERT_EQ(got.Sectors.size(), src.sectors.size());
     for (std::size_t i = 0; i < src.sectors.size(); ++i) {
         const auto& s = src.sectors[i];
@@ -137,8 +87,6 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
         EXPECT_EQ(got.StaticMeshes[i], (RoomStaticMesh{s.x, s.y, s.z, s.rotation, s.shade1,
                                                        static_cast<std::uint16_t>(tr1 ? 0 : s.shade2), s.meshId}));
     }
-    EXPECT_EQ(got.AlternateRoom, src.alternateRoom);
-    EXPECT_EQ(got.Flags, src.flags);
 }
 
 // TR1 boxes hold world units; TR1 zones six of the ten source words per box.
@@ -272,14 +220,7 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
             EXPECT_EQ(out.map.find(sec::kPages16), nullptr);
         } else {
             EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
-            View pages16 = out.records(sec::kPages16);
-            View basePages16 = base.records(sec::kPages16);
-            EXPECT_EQ(ToBytes(pages16.first(basePages16.size())), ToBytes(basePages16));
-            ByteReader chunkIn(src.bytes, "source");
-            chunkIn.seek(src.map.at(sec::kChunk16).offset);
-            Bytes sourcePages16 = UncompressChunk(ReadChunk(chunkIn, "16-bit"), "source", "16-bit");
-            EXPECT_EQ(ToBytes(pages16.subspan(basePages16.size())),
-                      ToBytes(View(sourcePages16).first(std::size_t{131072} * static_cast<std::size_t>(k.pages))));
+            CheckPages16(out, base, src, k.pages);
         }
         // The one palette of TR1 (after the colour map) and of Unfinished Business (after the
         // sprite sequences), or TR2's first.
@@ -287,41 +228,24 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
 
         // Sections taken whole from the base, and from the source.
         EXPECT_EQ(out.map.levelDataLead, base.map.levelDataLead);
-        for (auto name : {sec::kMeshData, sec::kMeshPointers, sec::kAnimations, sec::kStateChanges,
-                          sec::kAnimDispatches, sec::kAnimCommands, sec::kMeshTrees, sec::kFrames, sec::kMoveables,
-                          sec::kStaticMeshes, sec::kSpriteTextures, sec::kSpriteSequences, sec::kColourMap}) {
-            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(base.section(name))) << name;
-        }
-        for (auto name : {sec::kFloorData, sec::kCameras, sec::kSoundSources, sec::kOverlaps}) {
-            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(src.section(name))) << name;
-        }
+        ExpectSectionsAsIn(out, base,
+                           {sec::kMeshData, sec::kMeshPointers, sec::kAnimations, sec::kStateChanges,
+                            sec::kAnimDispatches, sec::kAnimCommands, sec::kMeshTrees, sec::kFrames, sec::kMoveables,
+                            sec::kStaticMeshes, sec::kSpriteTextures, sec::kSpriteSequences, sec::kColourMap});
+        ExpectSectionsAsIn(out, src, {sec::kFloorData, sec::kCameras, sec::kSoundSources, sec::kOverlaps});
         if (tr1) {
             CheckTr1PathFinding(out, src);
         } else {
-            EXPECT_EQ(ToBytes(out.section(sec::kBoxes)), ToBytes(src.section(sec::kBoxes)));
-            EXPECT_EQ(ToBytes(out.section(sec::kZones)), ToBytes(src.section(sec::kZones)));
+            ExpectSectionsAsIn(out, src, {sec::kBoxes, sec::kZones});
         }
 
         // Object textures, before the sprites: the base's, then one per distinct source number
         // used by a face or an animated texture.
         EXPECT_LT(out.map.at(sec::kObjectTextures).offset, out.map.at(sec::kSpriteTextures).offset);
-        View baseTextures = base.records(sec::kObjectTextures);
-        View textures = out.records(sec::kObjectTextures);
-        const auto baseCount = static_cast<std::uint32_t>(base.count(sec::kObjectTextures));
-        EXPECT_EQ(ToBytes(textures.first(baseTextures.size())), ToBytes(baseTextures));
-        std::set<std::uint16_t> used;
-        for (const auto& r : srcModel.rooms) {
-            for (const auto& f : r.rectangles) used.insert(f.texture & 0x7FFF);
-            for (const auto& f : r.triangles) used.insert(f.texture & 0x7FFF);
-        }
-        const auto& anim = srcModel.animatedTextures;
-        for (std::size_t i = 1; i < anim.size();) {
-            std::size_t n = anim[i] + 1u;
-            for (std::size_t j = 0; j < n; ++j) used.insert(anim[i + 1 + j]);
-            i += n + 1;
-        }
-        EXPECT_EQ(out.count(sec::kObjectTextures), baseCount + used.size());
-        TextureCheck check{textures, baseCount, basePages, srcModel.objectTextures};
+        const std::uint32_t baseCount = CheckObjectTextureCounts(out, base, srcModel);
+        const auto& sourceTextures = srcModel.objectTextures;
+        TextureCheck check{out.records(sec::kObjectTextures), 20, baseCount, sourceTextures.size(),
+                           [&](std::size_t s) { return Tr12TextureFrom(sourceTextures[s], basePages); }};
 
         // Rooms in the target's layout, every face pointing at its new texture.
         ASSERT_EQ(out.map.rooms.size(), srcModel.rooms.size());
@@ -335,14 +259,7 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         }
 
         // Animated textures: the same groups, each number pointing at its new texture.
-        View words = out.records(sec::kAnimatedTextures);
-        ASSERT_EQ(words.size(), 2 * anim.size());
-        for (std::size_t i = 1; i < anim.size();) {
-            std::size_t n = anim[i] + 1u;
-            EXPECT_EQ(LoadU16(words.data() + 2 * i), anim[i]);
-            for (std::size_t j = 1; j <= n; ++j) check.word(LoadU16(words.data() + 2 * (i + j)), anim[i + j], false);
-            i += n + 1;
-        }
+        CheckAnimatedTextures(out.records(sec::kAnimatedTextures), srcModel.animatedTextures, check);
 
         // "temp.tr2" holds what was assembled while the object textures waited: sprites up to
         // the animated textures, renumbered.
@@ -361,19 +278,7 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         std::uint64_t outTail = out.map.at(sec::kCinematicFrames).offset;
         std::uint64_t baseTail = base.map.at(sec::kCinematicFrames).offset;
         if (k.cutScene) {
-            gen::Item lara{};
-            for (const auto& it : srcModel.items) {
-                if (it.objectId != 0) continue;
-                lara = it;
-                if (k.eraseItems) break;  // the player kept is the first one
-            }
-            Log quiet;
-            auto frames = BuildCinematicFrames(ReadFlybyCameras(src.records(sec::kFlybyCameras)),
-                                               {lara.x, lara.y, lara.z}, quiet);
-            ByteWriter expected;
-            WriteCinematicFrames(expected, frames);
-            EXPECT_FALSE(frames.empty());
-            EXPECT_EQ(ToBytes(out.section(sec::kCinematicFrames)), expected.data());
+            CheckCinematicFrames(out, src, CinematicPlayer(srcModel, k.eraseItems));
             outTail = out.map.at(sec::kCinematicFrames).end();
             baseTail = base.map.at(sec::kCinematicFrames).end();
         }

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "convert_fixture.h"
+#include "e2e_checks.h"
 #include "support/zlib_chunk.h"
-#include "tr12_level_view.h"
 
 using namespace vosk;
 using namespace vosk::test;

@@ -6,11 +6,9 @@
 
 #include <bit>
 #include <cmath>
-#include <set>
 
 #include "convert_fixture.h"
-#include "formats/level_map.h"
-#include "support/zlib_chunk.h"
+#include "e2e_checks.h"
 
 using namespace vosk;
 using namespace vosk::test;
@@ -18,31 +16,7 @@ namespace sec = vosk::section;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using View = std::span<const std::uint8_t>;
-
-Bytes ToBytes(View v) { return Bytes(v.begin(), v.end()); }
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-struct Level {
-    Bytes bytes;
-    LevelMap map;
-    View section(std::string_view name) const { return map.bytes(map.at(name), bytes); }
-    View records(std::string_view name) const { return map.records(map.at(name), bytes); }
-    std::uint64_t count(std::string_view name) const { return map.at(name).count; }
-    Bytes inflated(std::string_view chunk) const {
-        ByteReader in(bytes, "level");
-        in.seek(map.at(chunk).offset);
-        return UncompressChunk(ReadChunk(in, "chunk"), "level", "chunk");
-    }
-};
-
-Level Walk(Bytes bytes, const std::string& path) {
-    Level l;
-    l.bytes = std::move(bytes);
-    l.map = WalkLevel(l.bytes, path, path);
-    return l;
-}
 
 // ---- The lights as a TR5 level must hold them, from the source's TR4 light ----------------
 
@@ -130,28 +104,9 @@ Bytes Tr5TextureFrom(View sourceRecords, std::size_t s, std::uint32_t basePages)
     return r;
 }
 
-struct TextureCheck {
-    View newTextures;  // the new level's 40-byte records
-    View sourceTextures;
-    std::uint32_t baseCount;
-    std::uint32_t basePages;
-
-    void word(std::uint16_t newWord, std::uint16_t sourceWord, bool keepsFlag) const {
-        if (keepsFlag) {
-            EXPECT_EQ(newWord & 0x8000, sourceWord & 0x8000);
-        }
-        std::uint32_t n = keepsFlag ? newWord & 0x7FFFu : newWord;
-        std::uint32_t s = keepsFlag ? sourceWord & 0x7FFFu : sourceWord;
-        ASSERT_GE(n, baseCount) << "a room texture points into the base's textures";
-        ASSERT_LE(std::size_t{n + 1} * 40, newTextures.size());
-        EXPECT_EQ(ToBytes(newTextures.subspan(std::size_t{n} * 40, 40)), Tr5TextureFrom(sourceTextures, s, basePages))
-            << "new texture " << n << " is not source texture " << s;
-    }
-};
-
 // ---- Rooms ---------------------------------------------------------------------------------
 
-void CheckRoom(const Level& out, const RoomInfo& info, const gen::Room& src, const ConvertOptions& o,
+void CheckRoom(const WalkedLevel& out, const RoomInfo& info, const gen::Room& src, const ConvertOptions& o,
                const TextureCheck& textures) {
     ByteReader in(out.bytes, "new level");
     const auto& h = info.tr5;
@@ -320,9 +275,9 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
         Convert(run, dir / "source.tr4", dir / "base.trc", dir / "new.trc", o);
         ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
 
-        Level src = Walk(ReadBytes(dir / "source.tr4"), "source.tr4");
-        Level base = Walk(ReadBytes(dir / "base.trc"), "base.trc");
-        Level out = Walk(ReadBytes(dir / "new.trc"), "new.trc");
+        WalkedLevel src = WalkBytes(ReadBytes(dir / "source.tr4"), "source.tr4");
+        WalkedLevel base = WalkBytes(ReadBytes(dir / "base.trc"), "base.trc");
+        WalkedLevel out = WalkBytes(ReadBytes(dir / "new.trc"), "new.trc");
         ASSERT_EQ(out.map.version, LevelVersion::Tr5);
         // None, or as for the base: the walk ends before the level data size words say.
         EXPECT_EQ(out.map.warnings.size(), base.map.warnings.size());
@@ -352,8 +307,7 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
         ASSERT_EQ(samples - indicesEnd, k.extraLevelData);
         EXPECT_EQ(Bytes(out.bytes.begin() + indicesEnd, out.bytes.begin() + samples),
                   Bytes(static_cast<std::size_t>(k.extraLevelData), 0x5C));
-        EXPECT_EQ(Bytes(out.bytes.begin() + samples, out.bytes.end()),
-                  Bytes(base.bytes.begin() + static_cast<std::ptrdiff_t>(base.map.tr5SampleStart), base.bytes.end()));
+        EXPECT_EQ(out.from(out.map.tr5SampleStart), base.from(base.map.tr5SampleStart));
 
         // The base's room walk listing.
         std::string listing;
@@ -366,16 +320,14 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
 
         // Sections taken whole from the base, and from the source.
         EXPECT_EQ(out.map.levelDataLead, srcModel.levelDataLead);
-        for (auto name : {sec::kMeshData, sec::kMeshPointers, sec::kAnimations, sec::kStateChanges,
-                          sec::kAnimDispatches, sec::kAnimCommands, sec::kMeshTrees, sec::kFrames, sec::kMoveables,
-                          sec::kStaticMeshes, sec::kSpriteTextures, sec::kSpriteSequences, sec::kSoundMap,
-                          sec::kSoundDetails, sec::kSampleIndices}) {
-            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(base.section(name))) << name;
-        }
-        for (auto name : {sec::kFloorData, sec::kCameras, sec::kFlybyCameras, sec::kSoundSources, sec::kBoxes,
-                          sec::kOverlaps, sec::kZones, sec::kAiObjects}) {
-            EXPECT_EQ(ToBytes(out.section(name)), ToBytes(src.section(name))) << name;
-        }
+        ExpectSectionsAsIn(out, base,
+                           {sec::kMeshData, sec::kMeshPointers, sec::kAnimations, sec::kStateChanges,
+                            sec::kAnimDispatches, sec::kAnimCommands, sec::kMeshTrees, sec::kFrames, sec::kMoveables,
+                            sec::kStaticMeshes, sec::kSpriteTextures, sec::kSpriteSequences, sec::kSoundMap,
+                            sec::kSoundDetails, sec::kSampleIndices});
+        ExpectSectionsAsIn(out, src,
+                           {sec::kFloorData, sec::kCameras, sec::kFlybyCameras, sec::kSoundSources, sec::kBoxes,
+                            sec::kOverlaps, sec::kZones, sec::kAiObjects});
         EXPECT_EQ(ToBytes(out.section(sec::kSpriteMarker)), (Bytes{'S', 'P', 'R', 0}));
         EXPECT_EQ(out.count(sec::kDemoData), 0u);
 
@@ -386,23 +338,10 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
 
         // Object textures: the base's, then one per distinct source number used by a face or
         // an animated texture.
-        View baseTextures = base.records(sec::kObjectTextures);
-        View textures = out.records(sec::kObjectTextures);
-        const auto baseCount = static_cast<std::uint32_t>(base.count(sec::kObjectTextures));
-        EXPECT_EQ(ToBytes(textures.first(baseTextures.size())), ToBytes(baseTextures));
-        std::set<std::uint16_t> used;
-        for (const auto& r : srcModel.rooms) {
-            for (const auto& f : r.rectangles) used.insert(f.texture & 0x7FFF);
-            for (const auto& f : r.triangles) used.insert(f.texture & 0x7FFF);
-        }
-        const auto& anim = srcModel.animatedTextures;
-        for (std::size_t i = 1; i < anim.size();) {
-            std::size_t n = anim[i] + 1u;
-            for (std::size_t j = 0; j < n; ++j) used.insert(anim[i + 1 + j]);
-            i += n + 1;
-        }
-        EXPECT_EQ(out.count(sec::kObjectTextures), baseCount + used.size());
-        TextureCheck check{textures, src.records(sec::kObjectTextures), baseCount, basePages};
+        const std::uint32_t baseCount = CheckObjectTextureCounts(out, base, srcModel);
+        const View sourceTextures = src.records(sec::kObjectTextures);
+        TextureCheck check{out.records(sec::kObjectTextures), 40, baseCount, sourceTextures.size() / 38,
+                           [&](std::size_t s) { return Tr5TextureFrom(sourceTextures, s, basePages); }};
 
         ASSERT_EQ(out.map.rooms.size(), srcModel.rooms.size());
         for (std::size_t i = 0; i < srcModel.rooms.size(); ++i) {
@@ -410,24 +349,11 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
             CheckRoom(out, out.map.rooms[i], srcModel.rooms[i], o, check);
         }
 
-        View words = out.records(sec::kAnimatedTextures);
-        ASSERT_EQ(words.size(), 2 * anim.size());
-        for (std::size_t i = 1; i < anim.size();) {
-            std::size_t n = anim[i] + 1u;
-            EXPECT_EQ(LoadU16(words.data() + 2 * i), anim[i]);
-            for (std::size_t j = 1; j <= n; ++j) check.word(LoadU16(words.data() + 2 * (i + j)), anim[i + j], false);
-            i += n + 1;
-        }
+        CheckAnimatedTextures(out.records(sec::kAnimatedTextures), srcModel.animatedTextures, check);
 
         // Items: the source's as they are (TR5 keeps the code bits), or only the first player.
         View srcItems = src.records(sec::kItems);
-        Bytes expectedItems = ToBytes(srcItems);
-        if (o.eraseItems) {
-            expectedItems.clear();
-            for (std::size_t i = 0; i < srcItems.size() && expectedItems.empty(); i += 24) {
-                if (LoadU16(srcItems.data() + i) == 0) expectedItems = ToBytes(srcItems.subspan(i, 24));
-            }
-        }
+        Bytes expectedItems = o.eraseItems ? FirstPlayerItem(srcItems) : ToBytes(srcItems);
         EXPECT_EQ(ToBytes(out.records(sec::kItems)), expectedItems);
         EXPECT_EQ(out.count(sec::kItems), expectedItems.size() / 24);
 

@@ -2,9 +2,10 @@
 
 #include "room_fixture.h"
 #include "rooms/base_rooms.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
 
@@ -27,18 +28,16 @@ TEST(ParseBaseRooms, WalksEveryOlderLayoutToItsFloorData) {
         std::vector<Tr4Room> rooms = {test::MakeRoom(3), test::MakeRoom(4), test::MakeRoom(5)};
         auto bytes = BaseRoomBlock(v, rooms, 3);
         ByteReader in(bytes, "base level");
-        Log log;
-        RecordingSink rec;
-        log.addSink(rec);
+        Recorder rec;
 
-        BaseRooms parsed = ParseBaseRooms(in, v, log);
+        BaseRooms parsed = ParseBaseRooms(in, v, rec.log);
 
         EXPECT_EQ(parsed.LevelDataLead, 0x00C0FFEEu);
         ASSERT_EQ(parsed.Rooms.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(parsed.Rooms[i], test::AsReadIn(rooms[i], v));
         EXPECT_EQ(in.u32(), 0x5EC7104Du);
-        EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Parsing base level rooms"});
-        EXPECT_EQ(rec.progress, (std::vector<std::int16_t>{63, 66, 70}));
+        EXPECT_EQ(rec.sink.messagesOnly(), std::vector<std::string>{"Parsing base level rooms"});
+        EXPECT_EQ(rec.sink.progress, (std::vector<std::int16_t>{63, 66, 70}));
     }
 }
 

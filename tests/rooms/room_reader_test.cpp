@@ -3,9 +3,10 @@
 #include "room_fixture.h"
 #include "rooms/room_reader.h"
 #include "rooms/source_rooms.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
 
@@ -27,34 +28,30 @@ TEST(ReadSourceRooms, ReadsEveryFieldAndStopsAtTheFloorData) {
     rooms[1].Lights.clear();
     auto bytes = Tr4RoomBlock(rooms);
     ByteReader in(bytes, "source level geometry");
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
+    Recorder rec;
 
-    SourceRooms read = ReadSourceRooms(in, log);
+    SourceRooms read = ReadSourceRooms(in, rec.log);
 
     EXPECT_EQ(read.LevelDataLead, 0xABCD0001u);
     ASSERT_EQ(read.NumRooms(), 2);
     EXPECT_EQ(read.Rooms[0], test::AsReadIn(rooms[0], LevelVersion::Tr4));
     EXPECT_EQ(read.Rooms[1], test::AsReadIn(rooms[1], LevelVersion::Tr4));
     EXPECT_EQ(in.u32(), 0xF1F1F1F1u);
-    EXPECT_EQ(rec.messagesOnly(), (std::vector<std::string>{"Reading rooms", "   Number of rooms: 2"}));
-    EXPECT_EQ(rec.progress, (std::vector<std::int16_t>{50, 60}));
+    EXPECT_EQ(rec.sink.messagesOnly(), (std::vector<std::string>{"Reading rooms", "   Number of rooms: 2"}));
+    EXPECT_EQ(rec.sink.progress, (std::vector<std::int16_t>{50, 60}));
 }
 
 TEST(ReadSourceRooms, NoRoomsIsADivisionByZeroAfterTheCountIsLogged) {
     auto bytes = Tr4RoomBlock({});
     ByteReader in(bytes, "source level geometry");
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
+    Recorder rec;
     try {
-        ReadSourceRooms(in, log);
+        ReadSourceRooms(in, rec.log);
         FAIL() << "a level without rooms was accepted";
     } catch (const LevelError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::DivisionByZero);
     }
-    EXPECT_TRUE(rec.hasLine("   Number of rooms: 0"));
+    EXPECT_TRUE(rec.sink.hasLine("   Number of rooms: 0"));
 }
 
 // Damaged rooms: each must end in a typed error at the field that is wrong, never a crash or

@@ -7,22 +7,12 @@
 #include "rooms/room_reader.h"
 #include "rooms/tr1_rooms.h"
 #include "rooms/tr2_rooms.h"
-#include "support/log_sinks.h"
+#include "test_support/error_kind.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
-
-namespace {
-
-ErrorKind KindOf(auto&& f) {
-    try {
-        f();
-    } catch (const LevelError& e) {
-        return e.kind();
-    }
-    return ErrorKind{0};
-}
-
-}  // namespace
+using vosk::test::KindOf;
+using vosk::test::Recorder;
 
 TEST(Tr2Rules, BoxIndexKeepsTheBoxNumberAndMapsNoBox) {
     struct Case {
@@ -80,14 +70,12 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
     std::vector<Tr4Room> rooms = {test::MakeRoom(0), test::MakeRoom(255)};
     rooms[1].Vertices[0].Lighting = 0x03FF;  // red 0: shade 0 whatever green and blue
     rooms[1].Sectors[0].BoxIndex = 0x7FF6;
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
+    Recorder rec;
     FaceTextureList faces;
 
-    Tr4ToTr2(rooms, log, faces);
+    Tr4ToTr2(rooms, rec.log, faces);
 
-    EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Converting rooms in TR2 format"});
+    EXPECT_EQ(rec.sink.messagesOnly(), std::vector<std::string>{"Converting rooms in TR2 format"});
     EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13, 5, 5, 12, 13}));
     EXPECT_EQ(rooms[0].Vertices[0].Lighting, 7936);
     EXPECT_EQ(rooms[0].Vertices[0].Colour, 7936);
@@ -108,7 +96,7 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
 
     std::vector<Tr4Room> bad = {test::MakeRoom(1)};
     bad[0].Ambient2 = 1024;
-    EXPECT_EQ(KindOf([&] { Tr4ToTr2(bad, log, faces); }), ErrorKind::Overflow);
+    EXPECT_EQ(KindOf([&] { Tr4ToTr2(bad, rec.log, faces); }), ErrorKind::Overflow);
 }
 
 TEST(Tr4ToTr1, ConvertsTheLightsOnlyAndListsFaces) {

@@ -4,22 +4,12 @@
 #include "rooms/room_reader.h"
 #include "rooms/room_rules.h"
 #include "rooms/tr3_rooms.h"
-#include "support/log_sinks.h"
+#include "test_support/error_kind.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
-
-namespace {
-
-ErrorKind KindOf(auto&& f) {
-    try {
-        f();
-    } catch (const LevelError& e) {
-        return e.kind();
-    }
-    return ErrorKind{0};
-}
-
-}  // namespace
+using vosk::test::KindOf;
+using vosk::test::Recorder;
 
 // 8191 - 32 x high, each step 16-bit signed: the product overflows outside -1024..1023, and
 // the difference overflows for highs of -769 and below.
@@ -84,16 +74,14 @@ TEST(Tr4ToTr3, ListsFacesChecksStaticSlotsAndErasesStaticsOnRequest) {
         rooms[0].StaticMeshes[0].MeshID = 49;
         rooms[0].StaticMeshes[1].MeshID = 0x8000;  // negative as a signed slot: passes
         rooms[1].StaticMeshes[0].MeshID = 50;
-        Log log;
-        RecordingSink rec;
-        log.addSink(rec);
+        Recorder rec;
         FaceTextureList faces;
 
-        Tr4ToTr3(rooms, erase, log, faces);
+        Tr4ToTr3(rooms, erase, rec.log, faces);
 
         // Rectangles before triangles, room by room; the double-sided bit is cleared.
         EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13, 5, 5, 12, 13}));
-        EXPECT_EQ(rec.messagesOnly(),
+        EXPECT_EQ(rec.sink.messagesOnly(),
                   (std::vector<std::string>{"Converting rooms in TR3 format",
                                             "Tr4ToTr3() -> Error: Invalid static mesh slot in Room #1, Static #0",
                                             "              Static ID: 50, Max TR3 ID = 49 ",

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "rooms/tr5_base_walk.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 
 namespace {
 
@@ -36,11 +37,9 @@ TEST(WriteTr5Flags, WritesTheChosenFlagsAndListsTheBaseRooms) {
     auto bytes = Tr5Base({-1, 2, -1});
     ByteReader in(bytes, "base level");
     ByteWriter out;
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
+    Recorder rec;
 
-    Tr5BaseWalk walk = WriteTr5Flags(in, out, 4, 2, log);
+    Tr5BaseWalk walk = WriteTr5Flags(in, out, 4, 2, rec.log);
 
     EXPECT_FALSE(walk.labelMissing);
     EXPECT_EQ(walk.Tr5NumRooms, 3u);
@@ -50,20 +49,18 @@ TEST(WriteTr5Flags, WritesTheChosenFlagsAndListsTheBaseRooms) {
     std::vector<std::uint8_t> flags = {4, 0, 2, 0};
     flags.resize(32, 0);
     EXPECT_EQ(out.data(), flags);
-    EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Writing TR5 flags"});
+    EXPECT_EQ(rec.sink.messagesOnly(), std::vector<std::string>{"Writing TR5 flags"});
 }
 
 TEST(WriteTr5Flags, AMissingLabelStopsTheWalkWithItsLine) {
     auto bytes = Tr5Base({-1, 5}, "XALE");
     ByteReader in(bytes, "base level");
     ByteWriter out;
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
-    Tr5BaseWalk walk = WriteTr5Flags(in, out, 0, 0, log);
+    Recorder rec;
+    Tr5BaseWalk walk = WriteTr5Flags(in, out, 0, 0, rec.log);
     EXPECT_TRUE(walk.labelMissing);
     EXPECT_EQ(walk.Rooms3Listing, " 0\t-1\r\n");
-    EXPECT_TRUE(rec.hasLine("ConvertLevel() -> Error while parsing rooms: XELA label not found"));
+    EXPECT_TRUE(rec.sink.hasLine("ConvertLevel() -> Error while parsing rooms: XELA label not found"));
 }
 
 TEST(WriteTr5Flags, ARoomShorterThanItsHeaderIsDamagedData) {

@@ -6,9 +6,10 @@
 #include "room_fixture.h"
 #include "rooms/tr5_geometry.h"
 #include "rooms/tr5_rooms.h"
-#include "support/log_sinks.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
+using vosk::test::Recorder;
 using vosk::test::MakeRoom;
 
 namespace {
@@ -70,11 +71,9 @@ TEST(Tr5Rooms, FacesKeepTheirWordAndListTheNumberWithoutTheDoubleSidedBit) {
     Tr4Room b = MakeRoom(2);
     b.Rectangles[0].Texture = 0x8123;
     b.Triangles.pop_back();
-    Log log;
-    RecordingSink rec;
-    log.addSink(rec);
+    Recorder rec;
     FaceTextureList faces;
-    std::vector<Tr5Room> rooms = Tr4ToTr5({a, b}, {}, log, faces);
+    std::vector<Tr5Room> rooms = Tr4ToTr5({a, b}, {}, rec.log, faces);
     EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13, 291, 5, 12}));
     ASSERT_EQ(rooms.size(), 2u);
     EXPECT_EQ(rooms[1].Rectangles[0].Texture, 0x8123);
@@ -83,7 +82,7 @@ TEST(Tr5Rooms, FacesKeepTheirWordAndListTheNumberWithoutTheDoubleSidedBit) {
     EXPECT_EQ(rooms[0].Rectangles[0].Vertices, a.Rectangles[0].Vertices);
     for (const auto& r : rooms[0].Rectangles) EXPECT_EQ(r.Flags, 0);
     for (const auto& t : rooms[0].Triangles) EXPECT_EQ(t.Flags, 0);
-    EXPECT_EQ(rec.messagesOnly(), (std::vector<std::string>{"Converting rooms in TR5 format", "Rooms converted"}));
+    EXPECT_EQ(rec.sink.messagesOnly(), (std::vector<std::string>{"Converting rooms in TR5 format", "Rooms converted"}));
 }
 
 TEST(Tr5Rooms, StaticMeshesGetSecondShadeOneOrAreErased) {

@@ -1,0 +1,176 @@
+#include "e2e_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "compiler/cinematics.h"
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "support/log.h"
+#include "support/zlib_chunk.h"
+
+namespace vosk::test {
+
+namespace sec = vosk::section;
+
+namespace {
+
+constexpr std::size_t kItem = 24;           // a TR4 source item
+constexpr std::size_t kPage16 = 131072;     // 256 x 256 16-bit pixels
+
+}  // namespace
+
+Bytes WalkedLevel::inflated(std::string_view chunk) const {
+    ByteReader in(bytes, "level");
+    in.seek(map.at(chunk).offset);
+    return UncompressChunk(ReadChunk(in, "chunk"), "level", "chunk");
+}
+
+WalkedLevel WalkBytes(Bytes bytes, const std::string& path) {
+    WalkedLevel l;
+    l.bytes = std::move(bytes);
+    l.map = WalkLevel(l.bytes, path, path);
+    return l;
+}
+
+bool HasInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted, std::string* missing) {
+    std::size_t at = 0;
+    for (const std::string& w : wanted) {
+        while (at < lines.size() && lines[at] != w) ++at;
+        if (at == lines.size()) {
+            if (missing) *missing = w;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+void ExpectSectionsAsIn(const WalkedLevel& out, const WalkedLevel& origin,
+                        std::initializer_list<std::string_view> names) {
+    for (auto name : names) {
+        EXPECT_EQ(ToBytes(out.section(name)), ToBytes(origin.section(name))) << name;
+    }
+}
+
+void ForEachAnimatedTextureGroup(const std::vector<std::uint16_t>& words,
+                                 const std::function<void(std::size_t at, std::size_t n)>& group) {
+    for (std::size_t i = 1; i < words.size();) {
+        std::size_t n = words[i] + 1u;
+        group(i, n);
+        i += n + 1;
+    }
+}
+
+std::set<std::uint16_t> UsedSourceTextures(const gen::Level& source) {
+    std::set<std::uint16_t> used;
+    for (const auto& r : source.rooms) {
+        for (const auto& f : r.rectangles) used.insert(f.texture & 0x7FFF);
+        for (const auto& f : r.triangles) used.insert(f.texture & 0x7FFF);
+    }
+    const auto& anim = source.animatedTextures;
+    ForEachAnimatedTextureGroup(anim, [&](std::size_t at, std::size_t n) {
+        for (std::size_t j = 0; j < n; ++j) used.insert(anim[at + 1 + j]);
+    });
+    return used;
+}
+
+std::uint32_t CheckObjectTextureCounts(const WalkedLevel& out, const WalkedLevel& base, const gen::Level& source) {
+    View baseTextures = base.records(sec::kObjectTextures);
+    View textures = out.records(sec::kObjectTextures);
+    const auto baseCount = static_cast<std::uint32_t>(base.count(sec::kObjectTextures));
+    EXPECT_EQ(ToBytes(textures.first(baseTextures.size())), ToBytes(baseTextures));
+    EXPECT_EQ(out.count(sec::kObjectTextures), baseCount + UsedSourceTextures(source).size());
+    return baseCount;
+}
+
+void TextureCheck::word(std::uint16_t newWord, std::uint16_t sourceWord, bool keepsFlag) const {
+    if (keepsFlag) {
+        EXPECT_EQ(newWord & 0x8000, sourceWord & 0x8000);
+    }
+    std::uint32_t n = keepsFlag ? newWord & 0x7FFFu : newWord;
+    std::uint32_t s = keepsFlag ? sourceWord & 0x7FFFu : sourceWord;
+    ASSERT_GE(n, baseCount) << "a room texture points into the base's textures";
+    ASSERT_LE((std::size_t{n} + 1) * recordSize, newTextures.size());
+    ASSERT_LT(s, sourceCount);
+    EXPECT_EQ(ToBytes(newTextures.subspan(std::size_t{n} * recordSize, recordSize)), expected(s))
+        << "new texture " << n << " is not source texture " << s;
+}
+
+void CheckAnimatedTextures(View newWords, const std::vector<std::uint16_t>& sourceWords, const TextureCheck& check) {
+    ASSERT_EQ(newWords.size(), 2 * sourceWords.size());
+    ForEachAnimatedTextureGroup(sourceWords, [&](std::size_t at, std::size_t n) {
+        EXPECT_EQ(LoadU16(newWords.data() + 2 * at), sourceWords[at]);
+        for (std::size_t j = 1; j <= n; ++j) {
+            check.word(LoadU16(newWords.data() + 2 * (at + j)), sourceWords[at + j], false);
+        }
+    });
+}
+
+void CheckKeptRoomFields(const Tr4Room& got, const gen::Room& src, const TextureCheck& textures) {
+    EXPECT_EQ(got.X, src.x);
+    EXPECT_EQ(got.Z, src.z);
+    EXPECT_EQ(got.YBottom, src.yBottom);
+    EXPECT_EQ(got.YTop, src.yTop);
+    ASSERT_EQ(got.Rectangles.size(), src.rectangles.size());
+    for (std::size_t i = 0; i < src.rectangles.size(); ++i) {
+        EXPECT_EQ(got.Rectangles[i].Vertices, src.rectangles[i].vertices);
+        textures.word(got.Rectangles[i].Texture, src.rectangles[i].texture, true);
+    }
+    ASSERT_EQ(got.Triangles.size(), src.triangles.size());
+    for (std::size_t i = 0; i < src.triangles.size(); ++i) {
+        EXPECT_EQ(got.Triangles[i].Vertices, src.triangles[i].vertices);
+        textures.word(got.Triangles[i].Texture, src.triangles[i].texture, true);
+    }
+    ASSERT_EQ(got.Sprites.size(), src.sprites.size());
+    for (std::size_t i = 0; i < src.sprites.size(); ++i) {
+        EXPECT_EQ(got.Sprites[i], (RoomSprite{src.sprites[i].vertex, src.sprites[i].texture}));
+    }
+    ASSERT_EQ(got.Portals.size(), src.portals.size());
+    for (std::size_t i = 0; i < src.portals.size(); ++i) {
+        EXPECT_EQ(got.Portals[i].AdjoiningRoom, src.portals[i].adjoiningRoom);
+        EXPECT_EQ(got.Portals[i].Normal, src.portals[i].normal);
+        EXPECT_EQ(got.Portals[i].Corners, src.portals[i].corners);
+    }
+    EXPECT_EQ(got.NumZSectors, src.numZSectors);
+    EXPECT_EQ(got.NumXSectors, src.numXSectors);
+    EXPECT_EQ(got.AlternateRoom, src.alternateRoom);
+    EXPECT_EQ(got.Flags, src.flags);
+}
+
+void CheckPages16(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages) {
+    View pages16 = out.records(sec::kPages16);
+    View basePages16 = base.records(sec::kPages16);
+    EXPECT_EQ(ToBytes(pages16.first(basePages16.size())), ToBytes(basePages16));
+    Bytes sourcePages16 = src.inflated(sec::kChunk16);
+    EXPECT_EQ(ToBytes(pages16.subspan(basePages16.size())),
+              ToBytes(View(sourcePages16).first(kPage16 * static_cast<std::size_t>(pages))));
+}
+
+gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {
+    gen::Item player{};
+    for (const auto& it : source.items) {
+        if (it.objectId != 0) continue;
+        player = it;
+        if (eraseItems) break;  // the player kept is the first one
+    }
+    return player;
+}
+
+Bytes FirstPlayerItem(View sourceItems) {
+    for (std::size_t i = 0; i + kItem <= sourceItems.size(); i += kItem) {
+        if (LoadU16(sourceItems.data() + i) == 0) return ToBytes(sourceItems.subspan(i, kItem));
+    }
+    return {};
+}
+
+void CheckCinematicFrames(const WalkedLevel& out, const WalkedLevel& src, const gen::Item& player) {
+    Log quiet;
+    auto frames = BuildCinematicFrames(ReadFlybyCameras(src.records(sec::kFlybyCameras)),
+                                       {player.x, player.y, player.z}, quiet);
+    ByteWriter expected;
+    WriteCinematicFrames(expected, frames);
+    EXPECT_FALSE(frames.empty());
+    EXPECT_EQ(ToBytes(out.section(sec::kCinematicFrames)), expected.data());
+}
+
+}  // namespace vosk::test
