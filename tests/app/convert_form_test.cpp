@@ -55,6 +55,7 @@ struct Harness {
     QTemporaryDir dir;
     std::filesystem::path files;
     std::filesystem::path trle;
+    std::filesystem::path levels;  // generated levels of a test
     FakeDialogs dialogs;
     std::vector<int> exits;
     std::unique_ptr<ConvertForm> form;
@@ -64,6 +65,12 @@ struct Harness {
         trle = std::filesystem::path(dir.path().toStdString()) / "trle";
         std::filesystem::create_directories(files);
         std::filesystem::create_directories(trle / "DATA");
+        levels = trle / "levels";
+        std::filesystem::create_directories(levels);
+    }
+
+    std::filesystem::path level(LevelVersion version, std::uint32_t seed, const std::string& name) {
+        return WriteGeneratedLevel(levels, version, seed, name);
     }
 
     void writeSettings(const Settings& s) { WriteSettingsFile(files / kSettingsFileName, s); }
@@ -326,11 +333,9 @@ void ConvertFormTest::settingsSaveAndReloadByteForByte() {
 
 void ConvertFormTest::buildsALevelOnTheWorkerThread() {
     Harness h;
-    auto levels = h.trle / "levels";
-    std::filesystem::create_directories(levels);
-    auto source = WriteGeneratedLevel(levels, LevelVersion::Tr4, 11, "source.tr4");
-    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 12, "base.tr2");
-    auto newLevel = levels / "new.tr2";
+    auto source = h.level(LevelVersion::Tr4, 11, "source.tr4");
+    auto base = h.level(LevelVersion::Tr3, 12, "base.tr2");
+    auto newLevel = h.levels / "new.tr2";
     h.writeSettings(h.settingsWith({Entry("e2e", source.string(), base.string(), newLevel.string())}));
     ConvertForm& form = h.start();
     h.get<QListWidget>("l")->addItem(QStringLiteral("an old line"));
@@ -359,13 +364,11 @@ void ConvertFormTest::buildsALevelOnTheWorkerThread() {
 
 void ConvertFormTest::roomFileIsCompiledBeforeTheConversion() {
     Harness h;
-    auto levels = h.trle / "levels";
-    std::filesystem::create_directories(levels);
-    auto compiled = WriteGeneratedLevel(levels, LevelVersion::Tr4, 21, "compiled.tr4");
-    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr2, 22, "base.tr2");
-    auto newLevel = levels / "castle_new.tr2";
-    std::ofstream(levels / "castle.tom") << "room file";
-    h.writeSettings(h.settingsWith({Entry("room", (levels / "castle.tom").string(), base.string(), newLevel.string())}));
+    auto compiled = h.level(LevelVersion::Tr4, 21, "compiled.tr4");
+    auto base = h.level(LevelVersion::Tr2, 22, "base.tr2");
+    auto newLevel = h.levels / "castle_new.tr2";
+    std::ofstream(h.levels / "castle.tom") << "room file";
+    h.writeSettings(h.settingsWith({Entry("room", (h.levels / "castle.tom").string(), base.string(), newLevel.string())}));
 
     std::vector<std::string> seenArguments;
     auto fakeCompiler = [&](const std::filesystem::path& trle, const std::string& roomFile) {
@@ -384,7 +387,7 @@ void ConvertFormTest::roomFileIsCompiledBeforeTheConversion() {
     QVERIFY(!h.get<QPushButton>("Command1")->isEnabled());
     QVERIFY(done.wait(kJobTimeoutMs));
 
-    QCOMPARE(seenArguments, (std::vector<std::string>{h.trle.string(), (levels / "castle.tom").string()}));
+    QCOMPARE(seenArguments, (std::vector<std::string>{h.trle.string(), (h.levels / "castle.tom").string()}));
     QStringList lines = Lines(h.get<QListWidget>("l"));
     QCOMPARE(lines.first(), QStringLiteral("Compiling TOM"));
     QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(lines.join(QLatin1Char('\n'))));
@@ -433,14 +436,12 @@ void ConvertFormTest::writesTheBatchFile() {
 
 void ConvertFormTest::commandLineConvertsTheListedLevel() {
     Harness h;
-    auto levels = h.trle / "levels";
-    std::filesystem::create_directories(levels);
-    auto source = WriteGeneratedLevel(levels, LevelVersion::Tr4, 31, "source.tr4");
-    auto base = WriteGeneratedLevel(levels, LevelVersion::Tr3, 32, "base.tr2");
+    auto source = h.level(LevelVersion::Tr4, 31, "source.tr4");
+    auto base = h.level(LevelVersion::Tr3, 32, "base.tr2");
     // Entry 1 names a room file: its compiled level is read from the editor's DATA folder.
     std::filesystem::copy_file(source, h.trle / "DATA" / "castle.TR4");
-    h.writeSettings(h.settingsWith({Entry("direct", source.string(), base.string(), (levels / "zero.tr2").string()),
-                                    Entry("room", "/maps/castle.tom", base.string(), (levels / "one.tr2").string())}));
+    h.writeSettings(h.settingsWith({Entry("direct", source.string(), base.string(), (h.levels / "zero.tr2").string()),
+                                    Entry("room", "/maps/castle.tom", base.string(), (h.levels / "one.tr2").string())}));
     for (int index : {0, 1}) {
         h.exits.clear();
         ConvertForm& form = h.start({QString::number(index) + QStringLiteral("abc")});
@@ -451,12 +452,12 @@ void ConvertFormTest::commandLineConvertsTheListedLevel() {
         QCOMPARE(h.exits, std::vector<int>{kExitDone});
         QVERIFY(Lines(h.get<QListWidget>("l")).contains(QStringLiteral("Conversion done")));
     }
-    QVERIFY(std::filesystem::exists(levels / "zero.tr2"));
-    QVERIFY(std::filesystem::exists(levels / "one.tr2"));
+    QVERIFY(std::filesystem::exists(h.levels / "zero.tr2"));
+    QVERIFY(std::filesystem::exists(h.levels / "one.tr2"));
     QVERIFY(h.dialogs.messages.empty());
 
     // A conversion that stops early ends with a failure status.
-    h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), (levels / "x.tr2").string())}));
+    h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), (h.levels / "x.tr2").string())}));
     h.exits.clear();
     h.start({QStringLiteral("0")});
     QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
