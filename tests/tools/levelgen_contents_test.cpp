@@ -96,6 +96,29 @@ TEST(LevelGenContents, FlybyCamerasFormSequencesTheCinematicBuilderCanUse) {
     EXPECT_TRUE(gen::Generate(old).flybyCameras.empty());
 }
 
+TEST(LevelGenContents, FlybyCamerasStayWithinSixteenBitReachOfThePlayer) {
+    // A cinematic frame holds camera and target relative to the player, each possibly moved by
+    // the camera-target distance, in 16-bit words: that must fit however many rooms there are.
+    for (LevelVersion v : {LevelVersion::Tr4, LevelVersion::Tr5}) {
+        for (int rooms : {3, 5, 8, 12}) {
+            for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+                SCOPED_TRACE(testing::Message() << VersionName(v) << " rooms " << rooms << " seed " << seed);
+                const gen::Level level = gen::Generate({.version = v, .seed = seed, .rooms = rooms});
+                ASSERT_EQ(level.items.front().objectId, 0);
+                const gen::Item& player = level.items.front();
+                for (const auto& c : level.flybyCameras) {
+                    const double reach = std::hypot(double{c.targetX} - c.x, double{c.targetZ} - c.z);
+                    for (double d : {double{c.x} - player.x, double{c.targetX} - player.x, double{c.y} - player.y,
+                                     double{c.targetY} - player.y, double{c.z} - player.z,
+                                     double{c.targetZ} - player.z}) {
+                        EXPECT_LE(std::abs(d) + reach, 32767.0);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(LevelGenContents, OptionsShapeTheLevel) {
     GenOptions o;
     o.rooms = 0;

@@ -88,9 +88,12 @@ void GenerateCameras(Level& level, const GenOptions& o, Rng rng) {
         const int count = std::max(0, o.flybyCameras);
         const int sequences = std::clamp(count / 2, 1, 3);
         std::vector<int> next(static_cast<std::size_t>(sequences), 0);  // index within each sequence
+        // Cinematic frames hold camera and target relative to the player (room 0) in 16-bit
+        // words, so the cameras stay in the first three rooms, well within that reach.
+        const int nearRooms = std::min(3, static_cast<int>(level.rooms.size()));
         for (int i = 0; i < count; ++i) {
             FlybyCamera c;
-            const Spot s = SpotIn(level, rng);
+            const Spot s = SpotIn(level, rng, nearRooms > 0 ? rng.irange(0, nearRooms - 1) : -1);
             c.x = s.x;
             c.y = s.y - rng.irange(2, 6) * 256;
             c.z = s.z;
