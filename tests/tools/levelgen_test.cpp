@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "formats/level_map.h"
 #include "formats/record_sizes.h"
 #include "support/byte_reader.h"
 #include "support/colour.h"
@@ -161,6 +162,32 @@ TEST(LevelGen, Tr5LevelDataSizeWordsCountUpToTheSampleBlock) {
         EXPECT_EQ(LoadU32(bytes.data() + sampleStart - 4 * n - 4), n);
         EXPECT_EQ(LoadU32(bytes.data() + sampleStart - 4), level.sampleIndices.back());
         EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + sampleStart, bytes.end()), level.samples);
+    }
+}
+
+TEST(LevelGen, Tr5ShadowLightSeparatorIsTheFloorOfHalfTheIntensityOver32) {
+    // The word at offset 24 of a TR5 shadow light slot: floor(intensity / 32 / 2).
+    const struct {
+        std::int16_t intensity;
+        std::int32_t separator;
+    } cases[] = {{8191, 127}, {64, 1}, {0, 0}, {-1, -1}, {-64, -1}, {-65, -2}, {-8192, -128}};
+    gen::Level level = gen::Generate(Options(LevelVersion::Tr5));
+    ASSERT_FALSE(level.rooms.empty());
+    auto& lights = level.rooms[0].lights;
+    lights.clear();
+    for (const auto& c : cases) {
+        gen::RoomLight l;
+        l.type = static_cast<std::uint8_t>(gen::LightType::Shadow);
+        l.intensity = c.intensity;
+        lights.push_back(l);
+    }
+    const auto bytes = gen::Serialize(level);
+    const LevelMap map = WalkLevel(bytes, "level.trc");
+    const std::uint64_t slots = map.rooms.at(0).tr5.dataStart;
+    for (std::size_t j = 0; j < std::size(cases); ++j) {
+        SCOPED_TRACE(cases[j].intensity);
+        EXPECT_EQ(static_cast<std::int32_t>(LoadU32(bytes.data() + slots + sizes::kTr5Light * j + 24)),
+                  cases[j].separator);
     }
 }
 

@@ -4,6 +4,7 @@
 // the final offsets and sizes.
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -40,7 +41,8 @@ void WriteTr5Light(ByteWriter& out, const RoomLight& l) {
         const bool shadow = l.type == static_cast<std::uint8_t>(LightType::Shadow);
         const bool directed = l.type == static_cast<std::uint8_t>(LightType::Sun) ||
                               l.type == static_cast<std::uint8_t>(LightType::Spot);
-        out.i32(shadow ? l.intensity / 64 : 0);  // separator
+        // separator: rounded down, so that a negative intensity gives a negative word
+        out.i32(shadow ? static_cast<std::int32_t>(std::floor(l.intensity / 32.0 / 2.0)) : 0);
         out.f32(l.in);
         out.f32(l.out);
         out.f32(directed ? l.in * (3.14f / 180.0f) : 0.0f);
