@@ -25,40 +25,27 @@ void WriteSampleBlock(ByteWriter& out, const Level& level, const Places& places)
     places.add(section::kSampleBlock, at, out.pos());
 }
 
-void SerializeTr1(ByteWriter& out, const Level& level, const Places& places) {
-    WriteTexturesTr1(out, level, places);
+// TR1, Unfinished Business, TR2 and TR3 share one order; they differ in the texture sections,
+// where the object textures and the second palette stand.
+void SerializeClassic(ByteWriter& out, const Level& level, const Places& places) {
+    const LevelVersion v = level.version;
+    if (sizes::IsTr1Family(v))
+        WriteTexturesTr1(out, level, places);
+    else
+        WriteTexturesTr23(out, level, places);
     WriteRoomBlock(out, level, places);
     WriteObjectBlock(out, level, places);
-    WriteObjectTextures(out, level, places);
+    if (v != LevelVersion::Tr3) WriteObjectTextures(out, level, places);
     WriteSprites(out, level, places);
-    if (level.version == LevelVersion::Tub) WritePalette(out, level, places);
+    if (v == LevelVersion::Tub) WritePalette(out, level, places);
     WriteCameras(out, level, places);
     WriteSoundSources(out, level, places);
     WriteBoxes(out, level, places);
     WriteAnimatedTextures(out, level, places);
+    if (v == LevelVersion::Tr3) WriteObjectTextures(out, level, places);
     WriteItems(out, level, places);
     WriteColourMap(out, level, places);
-    if (level.version == LevelVersion::Tr1) WritePalette(out, level, places);
-    WriteCinematicFrames(out, level, places);
-    WriteDemoData(out, level, places);
-    WriteSoundMap(out, level, places);
-    WriteSoundDetails(out, level, places);
-    WriteSampleBlock(out, level, places);
-}
-
-void SerializeTr23(ByteWriter& out, const Level& level, const Places& places) {
-    WriteTexturesTr23(out, level, places);
-    WriteRoomBlock(out, level, places);
-    WriteObjectBlock(out, level, places);
-    if (level.version == LevelVersion::Tr2) WriteObjectTextures(out, level, places);
-    WriteSprites(out, level, places);
-    WriteCameras(out, level, places);
-    WriteSoundSources(out, level, places);
-    WriteBoxes(out, level, places);
-    WriteAnimatedTextures(out, level, places);
-    if (level.version == LevelVersion::Tr3) WriteObjectTextures(out, level, places);
-    WriteItems(out, level, places);
-    WriteColourMap(out, level, places);
+    if (v == LevelVersion::Tr1) WritePalette(out, level, places);
     WriteCinematicFrames(out, level, places);
     WriteDemoData(out, level, places);
     WriteSoundMap(out, level, places);
@@ -134,9 +121,9 @@ std::vector<std::uint8_t> Serialize(const Level& level, SectionMap* map) {
     WriteVersionWord(out, level, places);
     switch (level.version) {
         case LevelVersion::Tr1:
-        case LevelVersion::Tub: SerializeTr1(out, level, places); break;
+        case LevelVersion::Tub:
         case LevelVersion::Tr2:
-        case LevelVersion::Tr3: SerializeTr23(out, level, places); break;
+        case LevelVersion::Tr3: SerializeClassic(out, level, places); break;
         case LevelVersion::Tr4: SerializeTr4(out, level, places, map); break;
         case LevelVersion::Tr5: SerializeTr5(out, level, places); break;
     }

@@ -35,8 +35,7 @@ void WritePalette(ByteWriter& out, const Level& level, const Places& places);
 
 // Room block, lead word and count included, in the layout of level.version.
 void WriteRoomBlock(ByteWriter& out, const Level& level, const Places& places);
-void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v);  // TR1-TR3
-void WriteRoomTr4(ByteWriter& out, const Room& room);
+void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v);  // TR1-TR4
 void WriteRoomTr5(ByteWriter& out, const Room& room);
 
 // Object block O1 to O11.

@@ -15,11 +15,10 @@ void WriteRoomBlock(ByteWriter& out, const Level& level, const Places& places) {
     else
         out.u16(Count16(level.rooms.size(), "rooms"));
     for (const auto& room : level.rooms) {
-        switch (level.version) {
-            case LevelVersion::Tr4: WriteRoomTr4(out, room); break;
-            case LevelVersion::Tr5: WriteRoomTr5(out, room); break;
-            default: WriteRoomClassic(out, room, level.version); break;
-        }
+        if (level.version == LevelVersion::Tr5)
+            WriteRoomTr5(out, room);
+        else
+            WriteRoomClassic(out, room, level.version);
     }
     places.add(section::kRoomBlock, at, out.pos());
 }

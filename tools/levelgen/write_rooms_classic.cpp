@@ -1,5 +1,7 @@
-// Rooms in the TR1 / Unfinished Business, TR2 and TR3 layouts. The lights of these layouts
-// are written from the TR4 light fields the level holds.
+// Rooms in the TR1 / Unfinished Business, TR2, TR3 and TR4 layouts: one skeleton, the versions
+// differ in vertex, light and static mesh widths, in the words before the light count and in
+// the three trailing bytes of TR3 and TR4. The older lights are written from the TR4 light
+// fields the level holds.
 
 #include <stdexcept>
 
@@ -11,22 +13,25 @@ namespace vosk::gen::detail {
 
 namespace {
 
+// The world position that opens a light in every layout.
+void WriteLightPosition(ByteWriter& out, const RoomLight& l) {
+    out.i32(l.x);
+    out.i32(l.y);
+    out.i32(l.z);
+}
+
 std::int32_t FadeOf(const RoomLight& l) {
     return l.type == static_cast<std::uint8_t>(LightType::Point) ? RoundEven(l.out - l.in) : RoundEven(l.out);
 }
 
 void WriteLightTr1(ByteWriter& out, const RoomLight& l) {
-    out.i32(l.x);
-    out.i32(l.y);
-    out.i32(l.z);
+    WriteLightPosition(out, l);
     out.u16(static_cast<std::uint16_t>(l.intensity));
     out.u32(static_cast<std::uint32_t>(RoundEven(l.out)));
 }
 
 void WriteLightTr2(ByteWriter& out, const RoomLight& l) {
-    out.i32(l.x);
-    out.i32(l.y);
-    out.i32(l.z);
+    WriteLightPosition(out, l);
     out.i16(l.intensity);
     out.i16(l.intensity);
     out.i32(FadeOf(l));
@@ -34,15 +39,29 @@ void WriteLightTr2(ByteWriter& out, const RoomLight& l) {
 }
 
 void WriteLightTr3(ByteWriter& out, const RoomLight& l) {
-    out.i32(l.x);
-    out.i32(l.y);
-    out.i32(l.z);
+    WriteLightPosition(out, l);
     out.u8(l.red);
     out.u8(l.green);
     out.u8(l.blue);
     out.u8(0);
     out.i32(l.intensity);
     out.i32(FadeOf(l));
+}
+
+void WriteLightTr4(ByteWriter& out, const RoomLight& l) {
+    WriteLightPosition(out, l);
+    out.u8(l.red);
+    out.u8(l.green);
+    out.u8(l.blue);
+    out.u8(l.type);
+    out.i16(l.intensity);
+    out.f32(l.in);
+    out.f32(l.out);
+    out.f32(l.length);
+    out.f32(l.cutOff);
+    out.f32(l.dirX);
+    out.f32(l.dirY);
+    out.f32(l.dirZ);
 }
 
 }  // namespace
@@ -84,7 +103,7 @@ void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v) {
     out.u16(room.numXSectors);
     for (const auto& s : room.sectors) WriteSector(out, s);
 
-    out.u16(room.ambient1);
+    out.u16(room.ambient1);  // TR4: the room colour, low word first
     if (!tr1) out.u16(room.ambient2);
     if (v == LevelVersion::Tr2) out.u16(room.lightMode);
 
@@ -94,8 +113,10 @@ void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v) {
             WriteLightTr1(out, l);
         else if (v == LevelVersion::Tr2)
             WriteLightTr2(out, l);
-        else
+        else if (v == LevelVersion::Tr3)
             WriteLightTr3(out, l);
+        else
+            WriteLightTr4(out, l);
     }
 
     out.u16(Count16(room.staticMeshes.size(), "room static meshes"));
@@ -113,7 +134,7 @@ void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v) {
     }
     out.i16(room.alternateRoom);
     out.i16(room.flags);
-    if (v == LevelVersion::Tr3) {
+    if (v == LevelVersion::Tr3 || v == LevelVersion::Tr4) {
         out.u8(room.waterScheme);
         out.u8(room.reverbInfo);
         out.u8(room.alternateGroup);
