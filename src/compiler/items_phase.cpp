@@ -63,6 +63,8 @@ void ItemsPhase(Conversion& c) {
         WriteItemRecords(c.out, c.target, items);
     } else {
         std::span<const std::uint8_t> player = KeepFirstPlayerOnly(c, bytes);
+        // The kept player is also the cut scene's reference point: without one the frames would
+        // hold absolute coordinates, which overflow their 16-bit words on any real level.
         if (c.options.cutScene && !player.empty()) c.lara = PositionOf(player.data());
     }
 

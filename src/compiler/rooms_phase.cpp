@@ -29,6 +29,7 @@ void WriteRoomListing(Conversion& c, const std::string& text) {
 bool ReadRoomsPhase(Conversion& c) {
     c.rooms = ReadSourceRooms(c.geo(), c.report);
     if (c.target == LevelVersion::Tr5) {
+        WriteRoomListing(c, "");  // recreated empty even when the walk below fails
         Tr5BaseWalk walk = WriteTr5Flags(c.base, c.out, c.options.laraType, c.options.weatherType, c.report);
         WriteRoomListing(c, walk.Rooms3Listing);
         c.tr5.baseDataEnd = walk.BaseDataEnd;

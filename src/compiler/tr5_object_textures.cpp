@@ -23,10 +23,14 @@ std::string_view Trimmed(std::string_view s) {
 }  // namespace
 
 std::uint8_t Tr5UvValue(std::string_view text, const ErrorPlace& place) {
+    // The numeric value of the text: its leading number, as the window's field is read;
+    // text without one gives 0.
     text = Trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return 0;  // empty or not a number
+    if (ec != std::errc()) return 0;
+    text = text.substr(0, static_cast<std::size_t>(end - text.data()));
     std::int32_t rounded = RoundHalfEvenI32(value, "UV range", place);
     if (rounded < 0 || rounded > 255) {
         throw LevelError(ErrorKind::Overflow, "UV range " + std::string(text) + " does not fit a byte (0 to 255)",
@@ -45,6 +49,7 @@ void Tr5ObjectTexturesPhase(Conversion& c) {
     c.out.text("TEX");
     c.out.u8(uv);
 
+    // The base's UV byte and its four-byte marker ("TEX" and one more byte): five bytes.
     c.base.setSection("animated texture UV");
     c.base.u8();
     ExpectMarker(c.base, "TEX", "texture marker");

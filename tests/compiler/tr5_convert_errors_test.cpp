@@ -128,7 +128,7 @@ TEST(ConvertLevelTr5Errors, UvValueIsTheBoxTextAsAByte) {
         const char* text;
         int value;  // -1: the overflow error
     };
-    for (Case c : {Case{"3", 3}, {" 7 ", 7}, {"", 0}, {"abc", 0}, {"3abc", 0}, {"2.5", 2}, {"3.5", 4}, {"255", 255},
+    for (Case c : {Case{"3", 3}, {" 7 ", 7}, {"", 0}, {"abc", 0}, {"3abc", 3}, {"+3", 3}, {"x3", 0}, {"2.5", 2}, {"3.5", 4}, {"255", 255},
                    {"-0.4", 0}, {"256", -1}, {"-1", -1}, {"1e9", -1}}) {
         SCOPED_TRACE(c.text);
         if (c.value >= 0) {
@@ -142,4 +142,18 @@ TEST(ConvertLevelTr5Errors, UvValueIsTheBoxTextAsAByte) {
             }
         }
     }
+}
+
+// The room listing belongs to each conversion: a walk that fails must not leave the listing
+// of an earlier one behind.
+TEST(ConvertLevelTr5Errors, RoomListingIsRecreatedEvenWhenTheBaseWalkFails) {
+    ScratchFolder dir("tr5_listing");
+    WriteBytes(dir / "source.tr4", Tr4Source());
+    WriteBytes(dir / "base.trc", BaseWith(SecondSizeWord, 0x7FFFFFF0)());
+    WriteBytes(dir / "rooms3.dat", Bytes{'o', 'l', 'd'});
+    ConversionRun run;
+    Convert(run, dir / "source.tr4", dir / "base.trc", dir / "new.trc", {});
+    ASSERT_EQ(run.result.outcome, ConvertOutcome::ErrorExit) << run.result.message;
+    ASSERT_TRUE(fs::exists(dir / "rooms3.dat"));
+    EXPECT_EQ(fs::file_size(dir / "rooms3.dat"), 0u);
 }

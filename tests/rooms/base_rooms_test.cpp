@@ -48,15 +48,22 @@ TEST(ParseBaseRooms, RoomCountsOutsideTheTableAreErrors) {
     };
     for (const Case c : {Case{0, ErrorKind::DivisionByZero}, Case{257, ErrorKind::IndexOutOfRange}}) {
         SCOPED_TRACE(c.count);
-        auto bytes = BaseRoomBlock(LevelVersion::Tr2, {}, c.count);
+        // 257 rooms all present: the first 256 are parsed, then the table is full.
+        std::vector<Tr4Room> rooms(c.count == 0 ? 0 : c.count, test::MakeRoom(1));
+        auto bytes = BaseRoomBlock(LevelVersion::Tr2, rooms, c.count);
         ByteReader in(bytes, "base level");
-        Log log;
+        Recorder rec;
         try {
-            ParseBaseRooms(in, LevelVersion::Tr2, log);
+            ParseBaseRooms(in, LevelVersion::Tr2, rec.log);
             FAIL() << "accepted";
         } catch (const LevelError& e) {
             EXPECT_EQ(e.kind(), c.kind);
             EXPECT_EQ(e.place().file, "base level");
+        }
+        if (c.count == 257) {
+            // The bar moved over the parsed rooms before the limit stopped the walk.
+            ASSERT_EQ(rec.sink.progress.size(), 256u);
+            EXPECT_EQ(rec.sink.progress.back(), 69);
         }
     }
 }
