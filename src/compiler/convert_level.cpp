@@ -137,18 +137,19 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     try {
         auto start = std::chrono::steady_clock::now();
         std::vector<std::uint8_t> sourceBytes = ReadLevel(sourcePath, kSourceRole);
-        std::vector<std::uint8_t> baseBytes = ReadLevel(basePath, kBaseRole);
         WriteWholeFile(newPath, {}, kNewRole);  // the new level exists, empty, from here on
         newCreated = true;
-        conversion.emplace(options, report, newPath, workFolder, std::move(sourceBytes), std::move(baseBytes));
-        Conversion& c = *conversion;
-        c.start = start;
 
-        if (FirstWord(c.sourceBytes) != kVersionWordTr4) {
+        // The source is checked before the base is touched.
+        if (FirstWord(sourceBytes) != kVersionWordTr4) {
             std::string line = "Tr4ToTr3() -> Error: '" + sourcePath.string() + "'' is not a TR4 level";
             report.WriteLog(line);
             return EarlyExit(line);
         }
+        std::vector<std::uint8_t> baseBytes = ReadLevel(basePath, kBaseRole);
+        conversion.emplace(options, report, newPath, workFolder, std::move(sourceBytes), std::move(baseBytes));
+        Conversion& c = *conversion;
+        c.start = start;
         c.source.skip(4);
 
         report.WriteLog("Getting version of base level");

@@ -22,8 +22,15 @@ void ObjectBlockPhase(Conversion& c) {
     c.report.WriteLog("Copying floordata");
     src.setSection("floor data");
     std::uint32_t words = src.u32();
-    std::uint64_t bytes = SectionBytes(src, words, 2, "floor data");
+    // The size is announced before the bytes are taken, so a damaged count still shows it.
+    std::uint64_t bytes = std::uint64_t{words} * 2;
+    if (bytes > INT32_MAX) {
+        throw LevelError(ErrorKind::Overflow,
+                         "floor data of " + std::to_string(bytes) + " bytes does not fit a 32-bit signed size",
+                         src.place());
+    }
     c.report.WriteLog("   Floordata size: " + std::to_string(bytes) + " bytes");
+    SectionBytes(src, words, 2, "floor data");
     c.out.u32(words);
     c.out.bytes(src.bytes(bytes));
 

@@ -255,3 +255,29 @@ TEST(ConvertLevelExits, ABaseCutInAnySectionTakesTheErrorExit) {
         }
     }
 }
+
+// The source is checked before the base is touched: a base that cannot even be read does not
+// hide that the source is no TR4 level.
+TEST(ConvertLevelExits, SourceIsCheckedBeforeTheBaseIsRead) {
+    ScratchFolder dir("source_first");
+    WriteBytes(dir / "source.tr4", Tr3Base());
+    fs::create_directories(dir / "base.tr2");  // not a readable file
+    ConversionRun run;
+    Convert(run, dir / "source.tr4", dir / "base.tr2", dir / "new.tr2", {});
+    EXPECT_EQ(run.result.outcome, ConvertOutcome::EarlyExit) << run.result.message;
+    EXPECT_EQ(run.rec.messagesOnly().back(), "Tr4ToTr3() -> Error: '" + (dir / "source.tr4").string() + "'' is not a TR4 level");
+}
+
+// The floor data size is announced before its bytes are taken, so a damaged count still shows it.
+TEST(ConvertLevelExits, FloorDataSizeIsLoggedBeforeADamagedCountStops) {
+    ScratchFolder dir("floor_size");
+    Bytes s = Tr4Source();
+    std::uint64_t at = GeometryOffset(s, section::kFloorData);
+    WriteBytes(dir / "source.tr4", WithGeometry(s, [at](Bytes& g) { StoreU32(g.data() + at, 0x10000000); }));
+    WriteBytes(dir / "base.tr2", Tr3Base());
+    ConversionRun run;
+    Convert(run, dir / "source.tr4", dir / "base.tr2", dir / "new.tr2", {});
+    ASSERT_EQ(run.result.outcome, ConvertOutcome::ErrorExit);
+    EXPECT_EQ(run.result.errorNumber, static_cast<int>(ErrorKind::ReadPastEnd));
+    EXPECT_TRUE(run.rec.hasLine("   Floordata size: 536870912 bytes"));
+}
