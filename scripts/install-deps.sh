@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only when something is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+          xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
