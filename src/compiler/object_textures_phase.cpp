@@ -45,7 +45,7 @@ void ObjectTexturesPhase(Conversion& c) {
     std::vector<SourceObjectTexture> sourceTextures = ReadSourceObjectTextures(c.geo());
     if (c.target != LevelVersion::Tr3) {
         throw LevelError(ErrorKind::DamagedData,
-                         std::string("no object texture writer for ") + VersionName(c.target) + " targets yet",
+                         std::string("no object texture writer for ") + VersionName(c.target) + " targets",
                          {kNewRole, ""});
     }
     c.report.WriteLog("Copying TR3 object textures    ");

@@ -60,7 +60,7 @@ void ConvertRooms(Conversion& c) {
         default:
             // Only a TR4 base is left, and ConvertLevel refuses it before any phase runs.
             throw LevelError(ErrorKind::DamagedData,
-                             std::string("no room writer for ") + VersionName(c.target) + " targets yet", {kNewRole, ""});
+                             std::string("no room writer for ") + VersionName(c.target) + " targets", {kNewRole, ""});
     }
 }
 
