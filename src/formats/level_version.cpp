@@ -1,7 +1,5 @@
 #include "formats/level_version.h"
 
-#include <cstdio>
-
 #include "support/text.h"
 
 namespace vosk {
@@ -26,17 +24,6 @@ std::optional<LevelVersion> DetectVersion(std::uint32_t word, std::string_view p
             return std::nullopt;
         default: return std::nullopt;
     }
-}
-
-std::optional<std::uint32_t> ReadVersionWord(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return std::nullopt;
-    unsigned char b[4];
-    std::size_t n = std::fread(b, 1, 4, f);
-    std::fclose(f);
-    if (n != 4) return std::nullopt;
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 const char* VersionName(LevelVersion v) {

@@ -27,9 +27,6 @@ enum class AltTr4Word { Refuse, AcceptAsTr4 };
 std::optional<LevelVersion> DetectVersion(std::uint32_t versionWord, std::string_view path,
                                           AltTr4Word alt = AltTr4Word::Refuse);
 
-// Reads only the first four bytes of a file. Nothing when the file is shorter than that.
-std::optional<std::uint32_t> ReadVersionWord(const char* path);
-
 const char* VersionName(LevelVersion v);          // "TR1", "TUB", "TR2", "TR3", "TR4", "TR5"
 std::optional<LevelVersion> ParseVersionName(std::string_view name);  // case-insensitive
 std::uint32_t VersionWord(LevelVersion v);        // the word a writer puts first (TR3: 0xFF180038)
