@@ -146,10 +146,15 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     h.expectHere(kVerticesOffset, "VerticesOffset", "the vertices start at");
 
     room.skip(room.requireRecords(layerVertices, sizes::kTr5Vertex));
-    room.skip(2);  // filler after the vertices
     r.vertices = static_cast<std::uint32_t>(layerVertices);
-    h.expect(kVertexDataSize, "VertexDataSize", r.tr5.vertexDataSize, layerVertices * sizes::kTr5Vertex + 2,
-             "the vertex section takes");
+    // The game's own levels count 28 bytes a vertex and nothing after them; levels written by
+    // earlier builds of this compiler count and hold two filler bytes after the vertices.
+    std::uint64_t vertexBytes = layerVertices * sizes::kTr5Vertex;
+    if (r.tr5.vertexDataSize == vertexBytes + 2) {
+        room.skip(2);
+    } else {
+        h.expect(kVertexDataSize, "VertexDataSize", r.tr5.vertexDataSize, vertexBytes, "the vertex section takes");
+    }
     if (!room.atEnd()) {
         Damaged(room, r.offset + 4,
                 "RoomDataSize is " + std::to_string(r.tr5.roomDataSize) + ", but the room's sections end " +
