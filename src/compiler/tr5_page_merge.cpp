@@ -1,7 +1,5 @@
 #include "compiler/tr5_page_merge.h"
 
-#include <libdeflate.h>
-
 #include <cstdlib>
 #include <new>
 
@@ -28,12 +26,7 @@ void CheckDeclaredSize(const ZlibChunk& chunk, const std::string& file, const ch
 
 }  // namespace
 
-PageChunkMerger::PageChunkMerger(int compressionLevel)
-    : compressor_(libdeflate_alloc_compressor(compressionLevel)) {
-    if (!compressor_) throw std::bad_alloc();
-}
-
-PageChunkMerger::~PageChunkMerger() { libdeflate_free_compressor(compressor_); }
+PageChunkMerger::PageChunkMerger(ThreadPool& pool, int compressionLevel) : compressor_(pool, compressionLevel) {}
 
 void PageChunkMerger::Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
@@ -75,13 +68,12 @@ void PageChunkMerger::merge(ByteWriter& out, const ZlibChunk& base, const ZlibCh
     InflateInto(base.packed, {pages, base.inflatedSize}, {kBaseRole, section, base.offset});
     InflateInto(source.packed, {pages + base.inflatedSize, source.inflatedSize}, {kSourceRole, section, source.offset});
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, merged);
-    std::uint8_t* packed = packed_.get(bound);
-    const std::size_t packedSize = libdeflate_zlib_compress(compressor_, pages, merged, packed, bound);
-    if (packedSize == 0) throw LevelError(ErrorKind::DamagedData, "the merged pages could not be packed", {kNewRole, section});
+    const std::vector<std::vector<std::uint8_t>> packed = compressor_.compress({pages, merged});
+    std::size_t packedSize = 0;
+    for (const auto& piece : packed) packedSize += piece.size();
     out.u32(static_cast<std::uint32_t>(merged));
     out.u32(static_cast<std::uint32_t>(packedSize));
-    out.bytes({packed, packedSize});
+    for (const auto& piece : packed) out.bytes(piece);
 }
 
 }  // namespace vosk
