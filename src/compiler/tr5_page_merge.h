@@ -29,7 +29,7 @@ public:
                const char* section);
 
 private:
-    // A buffer reused from merge to merge; grows, never shrinks.
+    // A buffer of at least a given size, left uninitialised.
     struct Buffer {
         static constexpr std::uint64_t kHugePage = 2u << 20;
         struct Free {
@@ -40,8 +40,8 @@ private:
         std::uint8_t* get(std::uint64_t size);  // at least `size` bytes
     };
 
+    ThreadPool& pool_;
     ParallelZlibCompressor compressor_;
-    Buffer run_;  // the inflated pages of both chunks
 };
 
 }  // namespace vosk

@@ -1,5 +1,6 @@
 #include "support/deflate_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -26,6 +27,8 @@ public:
             count_ |= 56;
             return;
         }
+        // A walk that has gone a whole refill past the end can only be lost in a damaged stream.
+        if (next_ > size_ + 8) Damaged("ends before its final block");
         while (count_ <= 56) {
             const std::uint64_t byte = next_ < size_ ? p_[next_] : 0;
             buf_ |= byte << count_;
@@ -108,6 +111,10 @@ public:
             for (unsigned i = reversed; i < (1u << kTableBits); i += 1u << len) table_[i] = entry;
         }
     }
+
+    // The table entry for the next bits: the symbol above bit 8, below it the bits of the code
+    // and the extra bits, or 0 for a code longer than the table.
+    std::uint32_t lookup(std::uint64_t bits) const { return table_[bits & ((1u << kTableBits) - 1)]; }
 
     // Consumes one code and its extra bits; returns the symbol. Needs 28 bits buffered.
     unsigned skip(BitReader& in) const {
@@ -197,15 +204,29 @@ void ReadDynamicCodes(BitReader& in, Codes& codes) {
     codes.dist.build(lengths + litLenCount, distCount, kDistExtra.data());
 }
 
-// Skips the coded data of one block up to and including its end-of-block code.
+// Skips the coded data of one block up to and including its end-of-block code. Literals and
+// lengths come in no predictable order, so each step looks up both the literal/length code and
+// the distance code that would follow a length, and consumes the second only for a length: no
+// branch depends on which came.
 void SkipCodedData(BitReader& in, const Codes& codes) {
     for (;;) {
         in.refill();  // 56 bits: a length code with extras (20) and a distance code with extras (28)
-        const unsigned s = codes.litLen.skip(in);
-        if (s < 256) continue;
-        if (s == 256) return;
-        if (s > 285) Damaged("invalid length symbol");
-        if (codes.dist.skip(in) > 29) Damaged("invalid distance symbol");
+        const std::uint64_t bits = in.peek();
+        const std::uint32_t litLen = codes.litLen.lookup(bits);
+        const unsigned litLenBits = litLen & 0xff, symbol = litLen >> 8;
+        const std::uint32_t dist = codes.dist.lookup(bits >> litLenBits);
+        const bool length = symbol > 256;
+        if (litLenBits == 0 || symbol == 256 || symbol > 285 || (length && (dist & 0xff) == 0)) {
+            // The end of the block, a code longer than the tables, or a damaged stream.
+            const unsigned s = codes.litLen.skip(in);
+            if (s < 256) continue;
+            if (s == 256) return;
+            if (s > 285) Damaged("invalid length symbol");
+            if (codes.dist.skip(in) > 29) Damaged("invalid distance symbol");
+            continue;
+        }
+        in.consume(litLenBits + (length ? dist & 0xff : 0));
+        if (length && (dist >> 8) > 29) Damaged("invalid distance symbol");
     }
 }
 
@@ -236,6 +257,21 @@ FinalBlock FindFinalBlock(std::span<const std::uint8_t> stream) {
         if (in.bitPos() > std::uint64_t{stream.size()} * 8) Damaged("ends before its final block");
         if (final) return {header, in.bitPos()};
     }
+}
+
+std::size_t EndWithoutFinalBlock(std::span<std::uint8_t> stream, std::size_t size) {
+    if (stream.size() < size + kContinuationBytes) throw std::logic_error("no room to continue the deflate stream");
+    const FinalBlock final = FindFinalBlock(stream.first(size));
+    stream[final.headerBit / 8] &= static_cast<std::uint8_t>(~(1u << (final.headerBit % 8)));
+    // The empty stored block: three zero header bits, zero bits up to the byte boundary, then
+    // LEN 0 and NLEN 0xffff.
+    const std::size_t endByte = final.endBit / 8;
+    stream[endByte] &= static_cast<std::uint8_t>((1u << (final.endBit % 8)) - 1);
+    const std::size_t aligned = (final.endBit + 3 + 7) / 8;
+    for (std::size_t i = endByte + 1; i < aligned; ++i) stream[i] = 0;
+    constexpr std::uint8_t kEmptyStoredBlock[4] = {0x00, 0x00, 0xff, 0xff};
+    std::copy(std::begin(kEmptyStoredBlock), std::end(kEmptyStoredBlock), stream.begin() + static_cast<std::ptrdiff_t>(aligned));
+    return aligned + sizeof kEmptyStoredBlock;
 }
 
 }  // namespace vosk

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -11,8 +12,6 @@
 namespace vosk {
 
 namespace {
-
-constexpr std::uint8_t kEmptyStoredBlock[4] = {0x00, 0x00, 0xff, 0xff};  // LEN 0, NLEN ~0
 
 // The two header bytes libdeflate writes for the same level: deflate, 32 KiB window, the
 // level's speed class, no dictionary.
@@ -54,49 +53,59 @@ ParallelZlibCompressor::~ParallelZlibCompressor() {
     for (libdeflate_compressor* c : compressors_) libdeflate_free_compressor(c);
 }
 
-void ParallelZlibCompressor::compressSegment(std::span<const std::uint8_t> raw, bool last, unsigned worker,
-                                             std::vector<std::uint8_t>& piece) {
+std::size_t ParallelZlibCompressor::compressSegment(std::span<const std::uint8_t> raw, bool last, unsigned worker) {
     libdeflate_compressor* c = compressors_[worker];
     std::vector<std::uint8_t>& out = scratch_[worker];
     // Room for the deflated segment and the empty stored block after it.
-    out.resize(libdeflate_deflate_compress_bound(c, raw.size()) + 1 + sizeof kEmptyStoredBlock);
-    std::size_t n = libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size());
+    out.resize(libdeflate_deflate_compress_bound(c, raw.size()) + kContinuationBytes);
+    std::size_t n =
+        libdeflate_deflate_compress(c, raw.data(), raw.size(), out.data(), out.size() - kContinuationBytes);
     if (n == 0) throw std::runtime_error("deflate output exceeded its bound");
-    if (!last) {
-        // The segment's last block becomes an ordinary one and an empty stored block (three zero
-        // header bits, zero bits to the byte boundary, LEN 0, NLEN ~0) follows its end.
-        const FinalBlock final = FindFinalBlock({out.data(), n});
-        out[final.headerBit / 8] &= static_cast<std::uint8_t>(~(1u << (final.headerBit % 8)));
-        const std::size_t endByte = final.endBit / 8;
-        out[endByte] &= static_cast<std::uint8_t>((1u << (final.endBit % 8)) - 1);
-        const std::size_t aligned = (final.endBit + 3 + 7) / 8;
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(endByte) + 1, out.begin() + static_cast<std::ptrdiff_t>(aligned), 0);
-        std::copy(std::begin(kEmptyStoredBlock), std::end(kEmptyStoredBlock), out.begin() + static_cast<std::ptrdiff_t>(aligned));
-        n = aligned + sizeof kEmptyStoredBlock;
-    }
-    piece.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!last) n = EndWithoutFinalBlock(out, n);
+    return n;
 }
 
-std::vector<std::vector<std::uint8_t>> ParallelZlibCompressor::compress(std::span<const std::uint8_t> raw) {
+std::size_t ParallelZlibCompressor::compress(std::span<const std::uint8_t> raw, const Sink& sink) {
+    const std::uint16_t header = ZlibHeader(level_);
+    const std::uint8_t head[2] = {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header)};
+    sink(head);
+    std::size_t total = sizeof head;
+
     // An empty input is still one (empty) segment: the stream needs its final block.
     const std::size_t segments = std::max<std::size_t>(1, (raw.size() + kDeflateSegment - 1) / kDeflateSegment);
-    std::vector<std::vector<std::uint8_t>> pieces(segments + 2);
     std::vector<std::uint32_t> sums(segments);
+    std::mutex order;                                      // guards what follows, and the sink
+    std::vector<std::vector<std::uint8_t>> waiting(segments);  // done, but a segment before is not
+    std::vector<bool> done(segments);
+    std::size_t next = 0;                                  // the first segment not yet handed on
     pool_.forEach(segments, [&](std::size_t i, unsigned worker) {
         const std::size_t begin = i * kDeflateSegment;
         const std::span<const std::uint8_t> segment = raw.subspan(begin, std::min(kDeflateSegment, raw.size() - begin));
-        compressSegment(segment, i + 1 == segments, worker, pieces[i + 1]);
+        const std::size_t n = compressSegment(segment, i + 1 == segments, worker);
         sums[i] = libdeflate_adler32(1, segment.data(), segment.size());
+        const std::span<const std::uint8_t> packed(scratch_[worker].data(), n);
+        std::lock_guard lock(order);
+        total += n;
+        if (i != next) {
+            waiting[i].assign(packed.begin(), packed.end());
+            done[i] = true;
+            return;
+        }
+        sink(packed);
+        for (++next; next < segments && done[next]; ++next) {
+            sink(waiting[next]);
+            std::vector<std::uint8_t>().swap(waiting[next]);
+        }
     });
-    const std::uint16_t header = ZlibHeader(level_);
-    pieces.front() = {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header)};
+
     std::uint32_t sum = sums[0];
     for (std::size_t i = 1; i < segments; ++i) {
         sum = Adler32Combine(sum, sums[i], std::min(kDeflateSegment, raw.size() - i * kDeflateSegment));
     }
-    pieces.back() = {static_cast<std::uint8_t>(sum >> 24), static_cast<std::uint8_t>(sum >> 16),
-                     static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum)};
-    return pieces;
+    const std::uint8_t trailer[4] = {static_cast<std::uint8_t>(sum >> 24), static_cast<std::uint8_t>(sum >> 16),
+                                     static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum)};
+    sink(trailer);
+    return total + sizeof trailer;
 }
 
 }  // namespace vosk

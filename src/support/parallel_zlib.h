@@ -27,12 +27,15 @@ public:
     ParallelZlibCompressor(const ParallelZlibCompressor&) = delete;
     ParallelZlibCompressor& operator=(const ParallelZlibCompressor&) = delete;
 
-    // Deflates `raw` into one zlib stream, returned as pieces to be written one after another.
-    std::vector<std::vector<std::uint8_t>> compress(std::span<const std::uint8_t> raw);
+    // Deflates `raw` into one zlib stream, handed to `sink` piece by piece in stream order
+    // (from any thread of the pool, never two calls at once); returns the stream's size. A
+    // segment is kept in memory only until the segments before it have been handed on.
+    using Sink = std::function<void(std::span<const std::uint8_t>)>;
+    std::size_t compress(std::span<const std::uint8_t> raw, const Sink& sink);
 
 private:
-    void compressSegment(std::span<const std::uint8_t> raw, bool last, unsigned worker,
-                         std::vector<std::uint8_t>& piece);
+    // Deflates one segment into the thread's scratch buffer; returns the packed size.
+    std::size_t compressSegment(std::span<const std::uint8_t> raw, bool last, unsigned worker);
 
     ThreadPool& pool_;
     int level_;

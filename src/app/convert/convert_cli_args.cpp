@@ -16,7 +16,8 @@ bool ReadSmallNumber(const std::string& text, int max, std::uint16_t& out) {
 
 const char* ConvertCliUsage() {
     return "usage: convert-cli SOURCE.tr4 BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]\n"
-           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n";
+           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n"
+           "                   [--threads N]   (threads packing TR5 texture pages; 0, the default, one per core)\n";
 }
 
 bool IsTr4SourcePath(const std::string& path) {
@@ -57,6 +58,15 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
                 return std::nullopt;
             }
             out.options.uvRange = *v;
+        } else if (a == "--threads") {
+            const std::string* v = value("a number from 0 to 256");
+            if (!v) return std::nullopt;
+            std::uint16_t threads = 0;
+            if (!ReadSmallNumber(*v, 256, threads)) {
+                error = "--threads takes a number from 0 to 256, not '" + *v + "'";
+                return std::nullopt;
+            }
+            out.options.threads = threads;
         } else if (a == "--work-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of convert-cli:
 //   convert-cli SOURCE BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]
-//               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]
+//               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR] [--threads N]
 
 #include <optional>
 #include <string>
