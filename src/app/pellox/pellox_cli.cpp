@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pellox/program_folder.h"
+#include "app/common/data_folder.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
 #include "support/text.h"

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include "app/convert/gui/program_folder.h"
-#include "app/convert/gui/qt_text.h"
+#include "app/common/program_folder.h"
+#include "app/common/qt_text.h"
 #include "app/pellox/gui/pellox_windows.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "app/pellox/program_folder.h"
+#include "app/common/data_folder.h"
 
 #include <system_error>
 
