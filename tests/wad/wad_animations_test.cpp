@@ -158,11 +158,16 @@ TEST(WadAnimations, Tr1AnimationThatCannotBeConvertedIsLeftOutAndSaysWhy) {
 
 TEST(WadAnimations, MoveablesWithoutMeshesAreLeftOutWithALogLine) {
     LoadedLevel level;
-    level.moveables = {{0, 3, 0, 0, 0, 0}, {7, 1, 3, 0, 0, 4}, {}, {9, 2, 4, 0, 0, 6}};
+    level.animations.count = 9;
+    // The TR5 case (every field 0) and one that starts animations of its own (6 to 7).
+    level.moveables = {{0, 3, 0, 0, 0, 0}, {7, 1, 3, 0, 0, 4}, {}, {8, 0, 0, 0, 0, 6}, {9, 2, 4, 0, 0, 8}};
     Recorded r;
     const auto kept = SetMoveables(level, r.log);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[1].objectId, 7u);
     EXPECT_EQ(kept[2].objectId, 9u);
-    EXPECT_EQ(r.rec.messagesOnly(), std::vector<std::string>{"Moveable 2 (slot 0) has no meshes: left out of the set"});
+    EXPECT_EQ(r.rec.messagesOnly(),
+              (std::vector<std::string>{"Moveable 2 (slot 0) has no meshes: left out of the set",
+                                        "Moveable 3 (slot 8) has no meshes: left out of the set; its animations "
+                                        "from 6 on count as the previous moveable's"}));
 }
