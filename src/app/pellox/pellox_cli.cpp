@@ -28,7 +28,9 @@ constexpr const char* kUsage =
     "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
     "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
     "(texture.txt for TR5 levels); without it none is written.\n"
-    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set.\n";
+    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
+    "the rules the format's readers apply: filler after an odd number of quads, triangle shapes\n"
+    "0, 2, 4 and 6 only, samples inside their pages, moveables with meshes, animation ranges.\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
