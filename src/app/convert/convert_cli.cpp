@@ -9,6 +9,7 @@
 
 #include "app/convert/convert_cli_args.h"
 #include "compiler/convert_level.h"
+#include "support/command_help.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
 
@@ -37,11 +38,12 @@ fs::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert-cli", vosk::ConvertCliUsage())) return *status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage());
+        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage().c_str());
         return 2;
     }
     if (!vosk::IsTr4SourcePath(parsed->source)) {

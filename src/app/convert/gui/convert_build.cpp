@@ -13,9 +13,9 @@
 
 #include "app/convert/gui/command_line.h"
 #include "app/convert/gui/convert_form.h"
-#include "app/convert/gui/job_runner.h"
-#include "app/convert/gui/qt_text.h"
-#include "app/convert/gui/user_dialogs.h"
+#include "app/common/job_runner.h"
+#include "app/common/qt_text.h"
+#include "app/common/user_dialogs.h"
 
 namespace vosk::gui {
 

@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "app/convert/gui/batch_file.h"
-#include "app/convert/gui/job_runner.h"
-#include "app/convert/gui/log_list_sink.h"
-#include "app/convert/gui/qt_text.h"
-#include "app/convert/gui/user_dialogs.h"
+#include "app/common/job_runner.h"
+#include "app/common/log_list_sink.h"
+#include "app/common/qt_text.h"
+#include "app/common/user_dialogs.h"
 #include "support/binary_file.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"

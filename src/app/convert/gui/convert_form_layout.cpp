@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 #include "app/convert/gui/convert_form.h"
-#include "app/convert/gui/path_edit.h"
-#include "app/convert/gui/window_font.h"
+#include "app/common/path_edit.h"
+#include "app/common/window_font.h"
 #include "app/convert/gui/wrap_check_box.h"
 
 namespace vosk::gui {

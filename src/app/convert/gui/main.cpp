@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "app/convert/gui/convert_form.h"
-#include "app/convert/gui/program_folder.h"
-#include "app/convert/gui/qt_text.h"
+#include "app/common/program_folder.h"
+#include "app/common/qt_text.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
