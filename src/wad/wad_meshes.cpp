@@ -184,8 +184,8 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
     }
     result.data = out.take();
     if (converter.inexactFaces() > 0) {
-        report.WriteLog(std::to_string(converter.inexactFaces()) +
-                        " faces have a texture that is no rectangle on its page: they take the nearest corners");
+        report.WriteLog("Faces on textures that are no rectangle on their page (nearest corners taken): " +
+                        std::to_string(converter.inexactFaces()));
     }
     report.SetProgress(100);
     report.SetProgress(0);

@@ -146,6 +146,23 @@ TEST(WadMeshes, TextureWordsAndCornerTurnsPutEveryCornerOnItsTexel) {
     }
 }
 
+TEST(WadMeshes, FacesOnTexturesThatAreNoRectangleAreCountedInTheLog) {
+    MeshSpec m;
+    m.vertices = 4;
+    m.rectangles = {{{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 1, 0}};
+    LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
+    // Texture 0: a trapezoid, its fourth corner 3 texels in. Texture 1: a rectangle.
+    level.objectTextures[0].corners = {{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 13, 0, 27}}};
+    level.objectTextures[1].corners = {{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 10, 0, 27}}};
+    Recorded r;
+    ConvertMeshes(level, r.log);
+    EXPECT_TRUE(r.rec.hasLine("Faces on textures that are no rectangle on their page (nearest corners taken): 2"));
+    level.objectTextures[0] = level.objectTextures[1];
+    Recorded clean;
+    ConvertMeshes(level, clean.log);
+    EXPECT_EQ(clean.rec.lines.size(), 4u);
+}
+
 TEST(WadMeshes, ClassicColouredFacesGetTextureAndEffectsZero) {
     for (auto v : {LevelVersion::Tr1, LevelVersion::Tr2, LevelVersion::Tr3}) {
         MeshSpec m;

@@ -9,6 +9,7 @@
 
 #include "app/convert/convert_cli_args.h"
 #include "compiler/convert_level.h"
+#include "compiler/texture_optimiser.h"
 #include "support/command_help.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     try {
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
+        if (options.optimiseTextures) {
+            if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
+                log.WriteLog(*warning);
+        }
         vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;
