@@ -3,6 +3,7 @@
 
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
+#include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 
@@ -45,6 +46,11 @@ void Tr5EndingPhase(Conversion& c) {
 
     c.report.WriteLog("Reading samples from base level");
     c.base.setSection("sample block");
+    {
+        ByteReader walk = c.base;  // walked to their end before they are taken as one block
+        WalkSamples(walk, LevelVersion::Tr5);
+        WarnBaseLeftOver(c, walk.remaining());
+    }
     auto samples = c.base.bytes(c.base.remaining());
 
     // The size counts the bytes after the second size word up to the sample block.
@@ -60,8 +66,7 @@ void Tr5EndingPhase(Conversion& c) {
     c.report.WriteLog("Writing samples");
     c.out.bytes(samples);
 
-    WriteWholeFile(c.newPath, c.out.data(), kNewRole);
-    c.newLevelComplete = true;
+    WriteNewLevel(c);
     if (c.options.optimiseTextures) {
         c.report.WriteLog("Optimizing textures");
         std::filesystem::path program =
