@@ -16,7 +16,12 @@ bool ReadSmallNumber(const std::string& text, int max, std::uint16_t& out) {
 
 const char* ConvertCliUsage() {
     return "usage: convert-cli SOURCE.tr4 BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]\n"
-           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n";
+           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n"
+           "                   [--check-only | --strict]\n"
+           "  --check-only  run the compatibility check only and write nothing (NEW may be left out);\n"
+           "                exit 0 when it finds nothing, 5 when it finds something\n"
+           "  --strict      convert only when the compatibility check finds nothing; otherwise exit 5\n"
+           "                and write no level\n";
 }
 
 bool IsTr4SourcePath(const std::string& path) {
@@ -40,6 +45,8 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
         else if (a == "--optimize") out.options.optimiseTextures = true;
         else if (a == "--cutscene") out.options.cutScene = true;
         else if (a == "--convert-lights") out.options.convertTr5Lights = true;
+        else if (a == "--check-only") out.checkOnly = true;
+        else if (a == "--strict") out.strict = true;
         else if (a == "--lara-type" || a == "--weather") {
             bool lara = a == "--lara-type";
             const std::string* v = value(lara ? "a number from 0 to 4" : "a number from 0 to 2");
@@ -69,13 +76,18 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
             paths.push_back(a);
         }
     }
-    if (paths.size() != 3) {
-        error = "expected SOURCE, BASE and NEW, got " + std::to_string(paths.size()) + " paths";
+    if (out.checkOnly && out.strict) {
+        error = "--check-only and --strict exclude each other";
+        return std::nullopt;
+    }
+    if (paths.size() != 3 && !(out.checkOnly && paths.size() == 2)) {
+        error = std::string("expected SOURCE, BASE") + (out.checkOnly ? " and perhaps NEW" : " and NEW") + ", got " +
+                std::to_string(paths.size()) + " paths";
         return std::nullopt;
     }
     out.source = paths[0];
     out.base = paths[1];
-    out.newLevel = paths[2];
+    if (paths.size() == 3) out.newLevel = paths[2];
     return out;
 }
 

@@ -2,6 +2,8 @@
 // The command line of convert-cli:
 //   convert-cli SOURCE BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]
 //               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]
+//               [--check-only | --strict]
+//   convert-cli SOURCE BASE --check-only [options]   (NEW may be left out)
 
 #include <optional>
 #include <string>
@@ -15,6 +17,8 @@ struct ConvertCliArgs {
     std::string source, base, newLevel;
     ConvertOptions options;
     bool workFolderGiven = false;
+    bool checkOnly = false;  // run the compatibility check, write nothing
+    bool strict = false;     // convert only when the check finds nothing
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
