@@ -1,6 +1,6 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] OUT
 
 #include <cstdio>
 #include <exception>
@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] OUT\n";
+    "[--tr3-word 1|2] [--tr5-game-rooms] OUT\n"
+    "  --tr5-game-rooms  write TR5 rooms as the game does: nothing after the vertices\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
+        if (arg == "--tr5-game-rooms") {
+            options.tr5GameRoomLayout = true;
+        } else if (arg.starts_with("--")) {
             if (i + 1 >= argc) return Fail("missing value after " + std::string(arg));
             const std::string_view value = argv[++i];
             if (arg == "--version") {
