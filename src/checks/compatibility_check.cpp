@@ -36,9 +36,8 @@ void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
         missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
                     std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")");
     }
-    missing.report(std::string(missing.count() == 1 ? "item's object has" : "items' objects have") +
-                       " no moveable in the base level",
-                   out);
+    missing.report("item's object has no moveable in the base level",
+                   "items' objects have no moveable in the base level", out);
 }
 
 void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
@@ -50,9 +49,8 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
         missing.add("room " + std::to_string(s.room) + " static mesh " + std::to_string(s.index) + " (static " +
                     std::to_string(s.staticId) + ", " + At(s.x, s.y, s.z) + ")");
     }
-    missing.report(std::string(missing.count() == 1 ? "room static mesh has" : "room static meshes have") +
-                       " no static mesh in the base level",
-                   out);
+    missing.report("room static mesh has no static mesh in the base level",
+                   "room static meshes have no static mesh in the base level", out);
 }
 
 void CheckFloorData(const NewLevelInputs& in, std::vector<Finding>& out) {
@@ -87,13 +85,19 @@ void CheckFloorData(const NewLevelInputs& in, std::vector<Finding>& out) {
     }
     for (const FloorDataUse& u : scan.brokenChains) broken.add(SectorName(u.sector) + " (word " + std::to_string(u.word) + ")");
 
-    functions.report("floor data functions the " + game + " game does not know", out);
-    types.report("trigger types the " + game + " game does not know", out);
-    actions.report("trigger actions the " + game + " game does not know", out);
-    itemRefs.report("triggers name an item past the new level's " + std::to_string(items) + " items", out);
-    cameraRefs.report("triggers name a camera past the level's " + std::to_string(cameras) + " cameras", out);
-    flybys.report("triggers start flyby camera sequences, which the " + game + " level does not carry", out);
-    broken.report("floor data entries end past the floor data or in a function of unknown length", out);
+    const std::string unknown = " the " + game + " game does not know";
+    functions.report("floor data function" + unknown, "floor data functions" + unknown, out);
+    types.report("trigger type" + unknown, "trigger types" + unknown, out);
+    actions.report("trigger action" + unknown, "trigger actions" + unknown, out);
+    const std::string pastItems = " an item past the new level's item count (" + std::to_string(items) + ")";
+    itemRefs.report("trigger names" + pastItems, "triggers name" + pastItems, out);
+    const std::string pastCameras = " a camera past the level's camera count (" + std::to_string(cameras) + ")";
+    cameraRefs.report("trigger names" + pastCameras, "triggers name" + pastCameras, out);
+    const std::string notCarried = ", which the " + game + " level does not carry";
+    flybys.report("trigger starts a flyby camera sequence" + notCarried,
+                  "triggers start flyby camera sequences" + notCarried, out);
+    broken.report("floor data entry ends past the floor data or in a function of unknown length",
+                  "floor data entries end past the floor data or in a function of unknown length", out);
 }
 
 void CheckSoundSources(const NewLevelInputs& in, std::vector<Finding>& out) {
@@ -104,9 +108,8 @@ void CheckSoundSources(const NewLevelInputs& in, std::vector<Finding>& out) {
         missing.add("sound source " + std::to_string(s.index) + " (sound " + std::to_string(s.soundId) + ", " +
                     At(s.x, s.y, s.z) + ")");
     }
-    missing.report(std::string(missing.count() == 1 ? "sound source plays a sound" : "sound sources play sounds") +
-                       " the base level's sound map does not hold",
-                   out);
+    missing.report("sound source plays a sound the base level's sound map does not hold",
+                   "sound sources play sounds the base level's sound map does not hold", out);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ std::string Finding::line() const {
     return out;
 }
 
-void FindingList::report(const std::string& what, std::vector<Finding>& out) {
+void FindingList::report(const std::string& one, const std::string& many, std::vector<Finding>& out) {
     if (count_ == 0) return;
-    out.push_back({std::to_string(count_) + " " + what, examples_, count_ - examples_.size()});
+    out.push_back({std::to_string(count_) + " " + (count_ == 1 ? one : many), examples_, count_ - examples_.size()});
 }
 
 std::size_t LogFindings(const std::vector<Finding>& findings, Reporter& report) {

@@ -31,8 +31,9 @@ public:
         ++count_;
     }
     std::uint64_t count() const { return count_; }
-    // Appends a finding "<count> <what>" to `out` when anything was added.
-    void report(const std::string& what, std::vector<Finding>& out);
+    // Appends a finding "<count> <one or many>" to `out` when anything was added; `one` and
+    // `many` say the same for one place and for several.
+    void report(const std::string& one, const std::string& many, std::vector<Finding>& out);
 
 private:
     std::vector<std::string> examples_;

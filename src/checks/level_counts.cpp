@@ -113,10 +113,9 @@ void AddLimitFindings(const std::vector<LimitCount>& counts, LevelVersion game, 
         }
     }
     for (auto& [kind, list] : rooms) {
-        list.report(std::string(list.count() == 1 ? "room has" : "rooms have") + " more " + LimitNoun(kind) +
-                        " than the " + GameName(game) + " game holds (" + std::to_string(FindLimit(game, kind)->max) +
-                        " a room)",
-                    out);
+        const std::string more = std::string(" more ") + LimitNoun(kind) + " than the " + GameName(game) +
+                                 " game holds (" + std::to_string(FindLimit(game, kind)->max) + " a room)";
+        list.report("room has" + more, "rooms have" + more, out);
     }
 }
 
