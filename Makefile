@@ -1,7 +1,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +21,14 @@ demo: build
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Programs into $(PREFIX)/bin, data into $(PREFIX)/share/vosk, menu entries and icons into $(PREFIX)/share.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (vosk_VERSION_ARCH.deb) in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

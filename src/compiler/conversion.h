@@ -52,6 +52,10 @@ struct Conversion {
 
     LevelVersion target = LevelVersion::Tr3;
     std::int32_t basePageCount = 0;  // pages the base contributes; the first source room page
+    // TR1 and Unfinished Business keep their palette after the pages: the source's room pages
+    // are written blank at `roomPages8Pos` and filled from `roomPages16` once the palette is read.
+    std::size_t roomPages8Pos = 0;
+    std::vector<std::uint8_t> roomPages16;
 
     SourceRooms rooms;                     // the source's rooms, converted in place
     FaceTextureList faceTextures;          // texture numbers of every room face

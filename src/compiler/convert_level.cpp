@@ -125,6 +125,13 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         report.ShowMessage("Error", kRefusedSameFile);
         return EarlyExit(kRefusedSameFile);
     }
+    // Said in these words: opening the new level would fail with a bare "cannot open".
+    if (const fs::path folder = newPath.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
+        const std::string text = "The folder of the new level does not exist: " + folder.string();
+        report.WriteLog("ConvertLevel() -> Error: " + text);
+        report.ShowMessage("Error", text);
+        return EarlyExit(text);
+    }
 
     fs::path workFolder = options.workFolder.empty() ? fs::path(".") : options.workFolder;
     std::error_code ignored;

@@ -41,7 +41,7 @@ WadSetPaths SetPathsFor(const std::string& path) {
 
 std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedSet& set, Reporter& report) {
     ByteWriter out;
-    out.reserve(set.textureMap.size() + set.meshes.data.size() + level.frames.bytes.size() + 4096);
+    out.reserve(set.textureMap.size() + set.meshes.data.size() + set.frames.size() + 4096);
     out.u32(kWadVersion);
 
     report.WriteLog("Writing textures info");
@@ -76,12 +76,13 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
     WriteRaw(out, level.meshTrees);
 
     report.WriteLog("Writing frames...");
-    WriteRaw(out, level.frames);
+    out.u32(Count32(set.frames.size() / 2, "frames"));
+    out.bytes(set.frames);
     report.SetProgress(95);
 
     report.WriteLog("Writing moveables...");
-    out.u32(Count32(level.moveables.size(), "moveables"));
-    for (const auto& m : level.moveables) WriteMoveable(out, m);
+    out.u32(Count32(set.moveables.size(), "moveables"));
+    for (const auto& m : set.moveables) WriteMoveable(out, m);
 
     report.WriteLog("Writing static meshes...");
     out.u32(Count32(level.staticMeshes.size(), "static meshes"));
@@ -91,10 +92,10 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
     return out.take();
 }
 
-std::string BuildWasText(const LoadedLevel& level, const ObjectNames& names) {
+std::string BuildWasText(const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names) {
     std::string text;
     auto line = [&text](const std::string& name) { text += name + ":Z:\\WADEXT\\" + name + ".prk\r\n"; };
-    for (const auto& m : level.moveables) line(names.MoveableName(m.objectId));
+    for (const auto& m : set.moveables) line(names.MoveableName(m.objectId));
     for (const auto& s : level.staticMeshes) line(names.StaticName(s.staticId));
     return text;
 }
@@ -112,7 +113,7 @@ void WriteWad(const std::string& path, const LoadedLevel& level, const PreparedS
     WriteFileAtomically(files.wad, wad, "object set");
 
     report.WriteLog("Building WAS");
-    WriteFileAtomically(files.was, AsBytes(BuildWasText(level, names)), "object names list");
+    WriteFileAtomically(files.was, AsBytes(BuildWasText(level, set, names)), "object names list");
 
     WriteFileAtomically(files.sfx, sfx, "sound map");
     WriteFileAtomically(files.swd, swd, "sprites");

@@ -8,7 +8,7 @@
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
 #include "app/convert/gui/external_program.h"
-#include "app/convert/gui/program_folder.h"
+#include "app/common/program_folder.h"
 
 namespace vosk::gui {
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "app/convert/gui/user_dialogs.h"
+#include "app/common/user_dialogs.h"
 
 namespace vosk::gui::testing {
 

@@ -134,6 +134,21 @@ TEST(ConvertLevelExits, ANewLevelThatIsAnInputIsRefusedBeforeAnythingIsDeleted) 
     EXPECT_FALSE(fs::exists(dir / "geometry.tmp"));
 }
 
+TEST(ConvertLevelExits, ANewLevelInAFolderThatDoesNotExistIsNamedAsSuch) {
+    ScratchFolder dir("no_folder");
+    WriteBytes(dir / "source.tr4", Tr4Source());
+    WriteBytes(dir / "base.tr2", Tr3Base());
+    const fs::path missing = dir / "not" / "there";
+    ConversionRun run;
+    Convert(run, dir / "source.tr4", dir / "base.tr2", missing / "new.tr2", {});
+    EXPECT_EQ(run.result.outcome, ConvertOutcome::EarlyExit);
+    const std::string text = "The folder of the new level does not exist: " + missing.string();
+    EXPECT_EQ(run.rec.messagesOnly().back(), "ConvertLevel() -> Error: " + text);
+    ASSERT_EQ(run.rec.messages.size(), 1u);
+    EXPECT_EQ(run.rec.messages[0].text, text);
+    EXPECT_FALSE(fs::exists(dir / "not"));  // nothing is created on the user's behalf
+}
+
 // Damaged, truncated and oversized input ends in the error exit: one message box, the log line
 // description (number), and the incomplete new level removed.
 TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {

@@ -1,6 +1,7 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
 //            [--tr3-word 1|2] [--tr5-game-rooms] OUT
+// (--version alone prints the program's version instead.)
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "support/binary_file.h"
+#include "support/command_help.h"
 #include "support/text.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -17,7 +19,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
     "[--tr3-word 1|2] [--tr5-game-rooms] OUT\n"
-    "  --tr5-game-rooms  write TR5 rooms as the game does: nothing after the vertices\n";
+    "       levelgen --help | --version\n"
+    "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
+    "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
+    "as the game does: nothing after each room's vertices.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -35,6 +40,7 @@ std::optional<long> Number(std::string_view text, long max) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "levelgen", kUsage)) return *status;
     vosk::gen::GenOptions options;
     bool haveVersion = false, haveSeed = false;
     std::string out;

@@ -10,9 +10,24 @@
 #include "formats/level_map.h"
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
+#include "support/command_help.h"
 #include "tools/levelinfo/print_map.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: levelinfo LEVEL [--json] [--meshes]\n"
+    "       levelinfo --limits LEVEL\n"
+    "       levelinfo --help | --version\n"
+    "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
+    ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
+    "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
+    "is past its limit).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "levelinfo", kUsage)) return *status;
     const char* path = nullptr;
     bool json = false;
     bool meshes = false;
@@ -29,7 +44,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!path) {
-        std::cerr << "usage: levelinfo LEVEL [--json] [--meshes]\n       levelinfo --limits LEVEL\n";
+        std::cerr << kUsage;
         return 2;
     }
     try {

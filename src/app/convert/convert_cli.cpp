@@ -11,6 +11,8 @@
 #include "app/convert/convert_cli_args.h"
 #include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
+#include "compiler/texture_optimiser.h"
+#include "support/command_help.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
 
@@ -42,11 +44,12 @@ fs::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert-cli", vosk::ConvertCliUsage())) return *status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage());
+        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage().c_str());
         return 2;
     }
     if (!vosk::IsTr4SourcePath(parsed->source)) {
@@ -73,6 +76,10 @@ int main(int argc, char** argv) {
         }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
+        if (options.optimiseTextures) {
+            if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
+                log.WriteLog(*warning);
+        }
         if (parsed->strict) {
             auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
             if (!warnings) {

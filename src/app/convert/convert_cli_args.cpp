@@ -1,5 +1,7 @@
 #include "app/convert/convert_cli_args.h"
 
+#include <algorithm>
+
 #include "support/text.h"
 
 namespace vosk {
@@ -14,14 +16,39 @@ bool ReadSmallNumber(const std::string& text, int max, std::uint16_t& out) {
 
 }  // namespace
 
-const char* ConvertCliUsage() {
-    return "usage: convert-cli SOURCE.tr4 BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]\n"
-           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n"
-           "                   [--check-only | --strict]\n"
-           "  --check-only  run the compatibility check only and write nothing (NEW may be left out);\n"
-           "                exit 0 when it finds nothing, 5 when it finds something\n"
-           "  --strict      convert only when the compatibility check finds nothing; otherwise exit 5\n"
-           "                and write no level\n";
+std::string ConvertCliUsage() {
+    // One row per option, in the order the usage lists them.
+    struct OptionHelp {
+        const char* spelling;
+        const char* meaning;
+    };
+    static constexpr OptionHelp kOptions[] = {
+        {"--erase-items", "leave the source level's items out of the new level"},
+        {"--erase-statics", "leave the source rooms' static meshes out"},
+        {"--optimize", "start toptimizer.exe (beside convert-cli) on the new level"},
+        {"--cutscene", "build cinematic frames from the flyby cameras (TR2, TR3)"},
+        {"--convert-lights", "turn spot lights and suns into normal lights (TR5)"},
+        {"--lara-type N", "TR5 Lara type, 0 to 4"},
+        {"--weather N", "TR5 weather, 0 to 2"},
+        {"--uv N", "TR5 UV range, 0 to 255"},
+        {"--work-dir DIR", "folder for vosk.log and the work files (default: beside convert-cli)"},
+        {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
+        {"--strict", "convert only when the compatibility check finds nothing"},
+        {"--help", "show this text"},
+        {"--version", "show the program's version"},
+    };
+    std::string text =
+        "usage: convert-cli SOURCE.tr4 BASE NEW [options]\n"
+        "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW.\n"
+        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed,\n"
+        "5 the compatibility check found something (--check-only, --strict; no level written).\n"
+        "Options:\n";
+    for (const OptionHelp& o : kOptions) {
+        std::string spelling = o.spelling;
+        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 18), ' ');
+        text += "  " + spelling + o.meaning + "\n";
+    }
+    return text;
 }
 
 bool IsTr4SourcePath(const std::string& path) {

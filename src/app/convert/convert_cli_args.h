@@ -1,9 +1,5 @@
 #pragma once
-// The command line of convert-cli:
-//   convert-cli SOURCE BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]
-//               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]
-//               [--check-only | --strict]
-//   convert-cli SOURCE BASE --check-only [options]   (NEW may be left out)
+// The command line of convert-cli: SOURCE BASE NEW and options (listed in ConvertCliUsage).
 
 #include <optional>
 #include <string>
@@ -28,6 +24,7 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
 // anything else is a level-editor room file, which this command does not compile.
 bool IsTr4SourcePath(const std::string& path);
 
-const char* ConvertCliUsage();
+// The --help text: the command, the exit statuses and one line per option.
+std::string ConvertCliUsage();
 
 }  // namespace vosk

@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "app/convert/gui/batch_file.h"
-#include "app/convert/gui/job_runner.h"
-#include "app/convert/gui/log_list_sink.h"
-#include "app/convert/gui/qt_text.h"
-#include "app/convert/gui/user_dialogs.h"
+#include "app/common/job_runner.h"
+#include "app/common/log_list_sink.h"
+#include "app/common/qt_text.h"
+#include "app/common/user_dialogs.h"
 #include "support/binary_file.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
@@ -42,6 +42,7 @@ ConvertForm::ConvertForm(ConvertFormSetup setup, QWidget* parent) : QWidget(pare
     buildControls();
     logList_ = std::make_unique<LogListSink>(l, p);
     log_.addSink(*logList_);
+    log_.addSink(warnings_);
     runner_ = new JobRunner(this);
     connectControls();
 }
@@ -57,7 +58,9 @@ ConvertForm::~ConvertForm() {
     if (logFile_) log_.removeSink(*logFile_);
 }
 
-bool ConvertForm::busy() const { return (runner_ && runner_->busy()) || roomCompiler_ != nullptr; }
+bool ConvertForm::busy() const {
+    return (runner_ && runner_->busy()) || roomCompiler_ != nullptr || buildAll_.has_value();
+}
 
 int ConvertForm::selectedLevel() const {
     int row = ll->currentRow();
@@ -117,6 +120,7 @@ void ConvertForm::connectControls() {
     connect(Command13, &QPushButton::clicked, this, &ConvertForm::buildBat);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
     connect(Command1, &QPushButton::clicked, this, &ConvertForm::buildLevel);
+    connect(BuildAll, &QPushButton::clicked, this, [this] { buildAll(false); });
     connect(Command7, &QPushButton::clicked, this, &ConvertForm::extractWad);
     connect(Command12, &QPushButton::clicked, this, &ConvertForm::showWorkListCount);
 }

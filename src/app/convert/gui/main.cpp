@@ -1,13 +1,14 @@
 // convert: the level compiler's window. With one argument, the number of a listed level, it
-// converts that level and ends with status 0 only when the conversion was done.
+// converts that level and ends with status 0 only when the conversion was done; with "--all"
+// it builds every listed level and ends with status 0 only when all of them were done.
 #include <QApplication>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/convert/gui/convert_form.h"
-#include "app/convert/gui/program_folder.h"
-#include "app/convert/gui/qt_text.h"
+#include "app/common/program_folder.h"
+#include "app/common/qt_text.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -14,12 +14,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/convert/gui/job_runner.h"
-#include "app/convert/gui/log_list_sink.h"
-#include "app/convert/gui/path_edit.h"
-#include "app/convert/gui/qt_text.h"
-#include "app/convert/gui/user_dialogs.h"
-#include "app/convert/gui/window_font.h"
+#include "app/common/job_runner.h"
+#include "app/common/log_list_sink.h"
+#include "app/common/path_edit.h"
+#include "app/common/qt_text.h"
+#include "app/common/user_dialogs.h"
+#include "app/common/window_font.h"
 #include "app/pellox/gui/object_list.h"
 #include "app/pellox/gui/relay_reporter.h"
 #include "wad/extraction.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/convert/gui/tr4_reader.h"
+#include "formats/tr4_reader.h"
 #include "formats/section_names.h"
 #include "support/binary_file.h"
 #include "support/byte_writer.h"
@@ -13,7 +13,7 @@
 #include "support/zlib_chunk.h"
 #include "tools/levelgen/levelgen.h"
 
-namespace vosk::gui {
+namespace vosk {
 namespace {
 
 class Tr4ReaderTest : public ::testing::Test {
@@ -173,4 +173,4 @@ TEST_F(Tr4ReaderTest, ChunkCutInItsPackedBytesWasAnnouncedAfterItsSizes) {
 }
 
 }  // namespace
-}  // namespace vosk::gui
+}  // namespace vosk

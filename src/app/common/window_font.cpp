@@ -1,4 +1,4 @@
-#include "app/convert/gui/window_font.h"
+#include "app/common/window_font.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "app/convert/gui/qt_reporter.h"
+#include "app/common/qt_reporter.h"
 
-#include "app/convert/gui/qt_text.h"
+#include "app/common/qt_text.h"
 
 namespace vosk::gui {
 

@@ -1,4 +1,4 @@
-#include "app/convert/gui/user_dialogs.h"
+#include "app/common/user_dialogs.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
-#include "app/convert/gui/log_list_sink.h"
+#include "app/common/log_list_sink.h"
 
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "app/convert/gui/qt_text.h"
+#include "app/common/qt_text.h"
 
 namespace vosk::gui {
 

@@ -1,9 +1,9 @@
-#include "app/convert/gui/job_runner.h"
+#include "app/common/job_runner.h"
 
 #include <QThread>
 #include <exception>
 
-#include "app/convert/gui/qt_reporter.h"
+#include "app/common/qt_reporter.h"
 
 namespace vosk::gui {
 

@@ -1,4 +1,4 @@
-#include "app/convert/gui/program_folder.h"
+#include "app/common/program_folder.h"
 
 #include <fstream>
 #include <system_error>

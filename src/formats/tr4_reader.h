@@ -12,7 +12,7 @@
 #include "rooms/room_types.h"
 #include "support/log.h"
 
-namespace vosk::gui {
+namespace vosk {
 
 struct Tr4TextureChunk {
     std::uint32_t inflatedSize = 0;
@@ -75,4 +75,4 @@ inline constexpr const char* kReaderGeometryFile = "geometry.tmp";
 Tr4ReadResult ReadTr4Level(const std::filesystem::path& path, const std::filesystem::path& workFolder,
                            Reporter& log);
 
-}  // namespace vosk::gui
+}  // namespace vosk

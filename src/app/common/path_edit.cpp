@@ -1,4 +1,4 @@
-#include "app/convert/gui/path_edit.h"
+#include "app/common/path_edit.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

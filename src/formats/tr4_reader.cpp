@@ -1,4 +1,4 @@
-#include "app/convert/gui/tr4_reader.h"
+#include "formats/tr4_reader.h"
 
 #include "formats/level_version.h"
 #include "formats/record_sizes.h"
@@ -7,7 +7,7 @@
 #include "support/byte_reader.h"
 #include "support/zlib_chunk.h"
 
-namespace vosk::gui {
+namespace vosk {
 
 namespace {
 
@@ -271,4 +271,4 @@ Tr4ReadResult ReadTr4Level(const std::filesystem::path& path, const std::filesys
     return result;
 }
 
-}  // namespace vosk::gui
+}  // namespace vosk
