@@ -69,11 +69,17 @@ struct Conversion {
     Tr5State tr5;                             // TR5 targets
 
     std::size_t checkWarnings = 0;  // "Warning: " lines of the compatibility check
-    bool newLevelComplete = false;  // written to disk whole
     std::chrono::steady_clock::time_point start;
 
     ByteReader& geo();  // the geometry reader; the geometry phase must have run
 };
+
+// Writes the new level, complete, to a temporary file beside the new path and renames it over
+// that path.
+void WriteNewLevel(const Conversion& c);
+
+// Logs the warning for bytes after the base's samples, which are copied as they are.
+void WarnBaseLeftOver(const Conversion& c, std::uint64_t leftOver);
 
 // Byte total of count records: an overflow of the 32-bit signed total is the overflow error,
 // records past the end of `in` the read error.

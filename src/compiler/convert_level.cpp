@@ -11,6 +11,7 @@
 #include "compiler/phases.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
+#include "formats/level_map.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
 
@@ -119,7 +120,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     report.WriteFileOnly("Conversion begins");
     report.WriteFileOnly("");
 
-    // Deleting the new path below would otherwise destroy one of the user's levels.
+    // Renaming the finished level over the source or the base would destroy one of the user's levels.
     if (SameFile(newPath, sourcePath) || SameFile(newPath, basePath)) {
         report.WriteLog(std::string("ConvertLevel() -> Error: ") + kRefusedSameFile);
         report.ShowMessage("Error", kRefusedSameFile);
@@ -136,27 +137,19 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     fs::path workFolder = options.workFolder.empty() ? fs::path(".") : options.workFolder;
     std::error_code ignored;
     for (const char* name : kEarlierWorkFiles) fs::remove(workFolder / name, ignored);
-    if (!fs::is_directory(newPath, ignored)) fs::remove(newPath, ignored);
+    // The file at the new path is left alone: the new level replaces it only when complete
+    // (WriteNewLevel), so a conversion that stops anywhere leaves it as it was.
 
     std::optional<Conversion> conversion;
-    bool newCreated = false;
     auto errorExit = [&](const std::string& description, int number) {
         report.ShowMessage("Error", description);
         report.WriteLog(description + " (" + std::to_string(number) + ")");
-        if (newCreated && !(conversion && conversion->newLevelComplete)) {
-            std::error_code ec;
-            if (fs::remove(newPath, ec)) {
-                report.WriteLog("ConvertLevel() -> Incomplete new level removed: '" + newPath.string() + "'");
-            }
-        }
         return ConvertResult{ConvertOutcome::ErrorExit, description, number};
     };
 
     try {
         auto start = std::chrono::steady_clock::now();
         std::vector<std::uint8_t> sourceBytes = ReadLevel(sourcePath, kSourceRole);
-        WriteWholeFile(newPath, {}, kNewRole);  // the new level exists, empty, from here on
-        newCreated = true;
 
         // The source is checked before the base is touched.
         if (FirstWord(sourceBytes) != kVersionWordTr4) {
@@ -178,6 +171,10 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             std::string line = "ConvertLevel() -> Error: Not a valid Tomb Raider Level";
             report.WriteLog(line);
             return EarlyExit(line);
+        }
+        if (*version == LevelVersion::Tr1 && HasTubLayout(c.baseBytes, basePath.string())) {
+            report.WriteLog(TubLayoutLine(basePath.string()));
+            version = LevelVersion::Tub;
         }
         if (*version == LevelVersion::Tr4) {
             report.ShowMessage("Error", "Cannot select a TR4 level as base level");

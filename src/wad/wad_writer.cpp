@@ -1,6 +1,7 @@
 #include "wad/wad_writer.h"
 
 #include "support/binary_file.h"
+#include "support/file_replacement.h"
 #include "support/byte_writer.h"
 
 namespace vosk {
@@ -108,16 +109,18 @@ void WriteWad(const std::string& path, const LoadedLevel& level, const PreparedS
     const auto swd = ReadWholeFile(dataDir / kSwdTemplate, kSwdTemplate);
     const auto sam = ReadWholeFile(dataDir / kSamTemplate, kSamTemplate);
 
+    // All five are written beside their names first and replace the earlier set together.
+    FileReplacement set5;
     report.WriteLog("Opening " + path + "...");
-    const std::vector<std::uint8_t> wad = BuildWadFile(level, set, report);
-    WriteFileAtomically(files.wad, wad, "object set");
+    set5.stage(files.wad, BuildWadFile(level, set, report), "object set");
 
     report.WriteLog("Building WAS");
-    WriteFileAtomically(files.was, AsBytes(BuildWasText(level, set, names)), "object names list");
+    set5.stage(files.was, AsBytes(BuildWasText(level, set, names)), "object names list");
 
-    WriteFileAtomically(files.sfx, sfx, "sound map");
-    WriteFileAtomically(files.swd, swd, "sprites");
-    WriteFileAtomically(files.sam, sam, "sample list");
+    set5.stage(files.sfx, sfx, "sound map");
+    set5.stage(files.swd, swd, "sprites");
+    set5.stage(files.sam, sam, "sample list");
+    set5.commit();
     report.WriteLog("Done");
 }
 

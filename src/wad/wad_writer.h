@@ -48,8 +48,9 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
 std::string BuildWasText(const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names);
 
 // Writes the five files. Everything that can be checked beforehand (the file name, the
-// templates in `dataDir`) is checked before the first file is written; each file is written
-// whole or not at all. Throws LevelError.
+// templates in `dataDir`) is checked before the first file is written; the five are written
+// to temporary files and replace the earlier set only when all are complete, so a failed save
+// leaves the earlier set whole. Throws LevelError.
 void WriteWad(const std::string& path, const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names,
               const std::filesystem::path& dataDir, Reporter& report);
 

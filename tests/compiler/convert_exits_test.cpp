@@ -94,8 +94,7 @@ TEST(ConvertLevelExits, InputChecksEndEarlyWithTheirOwnLines) {
             EXPECT_TRUE(run.rec.messages.empty());
         }
         EXPECT_EQ(run.rec.fileOnly, (std::vector<std::string>{"", "Conversion begins", ""}));
-        ASSERT_TRUE(fs::exists(dir / "new.tr2"));  // opened before the checks, left empty
-        EXPECT_EQ(fs::file_size(dir / "new.tr2"), 0u);
+        EXPECT_FALSE(fs::exists(dir / "new.tr2"));  // nothing is written before the level is complete
     }
 }
 
@@ -150,8 +149,8 @@ TEST(ConvertLevelExits, ANewLevelInAFolderThatDoesNotExistIsNamedAsSuch) {
 }
 
 // Damaged, truncated and oversized input ends in the error exit: one message box, the log line
-// description (number), and the incomplete new level removed.
-TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {
+// description (number), and no new level.
+TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndWritesNoLevel) {
     struct Case {
         const char* name;
         std::function<Bytes()> source;
@@ -243,21 +242,19 @@ TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {
         EXPECT_EQ(run.rec.messages[0].title, "Error");
         EXPECT_EQ(run.rec.messages[0].text, run.result.message);
         std::vector<std::string> lines = run.rec.messagesOnly();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
-        EXPECT_EQ(lines.back(), "ConvertLevel() -> Incomplete new level removed: '" + (dir / "new.tr2").string() + "'");
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
         EXPECT_FALSE(fs::exists(dir / "new.tr2"));
     }
 }
 
-// A base cut anywhere before the end of its colour map cannot give a complete level.
+// A base cut anywhere, its samples included, cannot give a complete level.
 TEST(ConvertLevelExits, ABaseCutInAnySectionTakesTheErrorExit) {
     ScratchFolder dir("cut_base");
     Bytes base = Tr3Base();
     LevelMap map = WalkLevel(base, "base.tr2");
     WriteBytes(dir / "source.tr4", Tr4Source());
     for (const SectionInfo& s : map.sections) {
-        if (s.offset >= map.at(section::kColourMap).end()) break;
         if (s.size < 2) continue;
         SCOPED_TRACE(s.name);
         WriteBytes(dir / "base.tr2", Bytes(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(s.offset + s.size / 2)));

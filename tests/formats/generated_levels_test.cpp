@@ -137,10 +137,9 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
             if (p.name == section::kTr5Header) levelDataStart = p.offset + p.size;
         }
         for (const gen::SectionPlace& p : places) {
-            if (p.inGeometry || p.name == section::kSampleBlock || p.name == section::kVersionWord) continue;
+            if (p.inGeometry || p.name == section::kVersionWord) continue;
             for (std::size_t cut : {p.offset + 2, p.offset + p.size / 2, p.offset + p.size - 1}) {
                 if (cut < p.offset || cut >= p.offset + p.size) continue;
-                if (p.name == section::kSamples && cut >= p.offset + 4) continue;  // the rest is opaque
                 SCOPED_TRACE(Describe(o) + ": cut at " + std::to_string(cut) + " inside " + p.name);
                 std::span<const std::uint8_t> shortened(bytes.data(), cut);
                 try {
@@ -148,7 +147,7 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
                     ADD_FAILURE() << "no error";
                 } catch (const LevelError& e) {
                     // TR5 level data cut short is caught by the level data size in its header.
-                    const bool levelData = p.offset >= levelDataStart;
+                    const bool levelData = p.offset >= levelDataStart && p.name != section::kSampleBlock;
                     const std::string expected = levelData ? std::string(section::kTr5Header) : p.name;
                     EXPECT_EQ(e.place().section.rfind(expected, 0), 0u) << e.what();
                     EXPECT_NE(e.place().file.find(path), std::string::npos) << e.what();

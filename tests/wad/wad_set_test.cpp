@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 
 #include "support/binary_file.h"
 #include "support/log_sinks.h"
@@ -290,4 +291,31 @@ TEST(WadSet, ContentCheckAppliesTheReadersRules) {
         ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0]);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     }
+}
+
+// The five files replace the earlier set together: a save that cannot put its last file in
+// place (a folder in the way) leaves every earlier file as it was and no temporary file.
+TEST(WadSet, AFailedSaveLeavesTheEarlierSetWhole) {
+    SmallSet s;
+    fs::path dir = TempDir("earlier");
+    fs::path templates = dir / "templates";
+    fs::create_directories(templates);
+    WriteTemplates(templates);
+    fs::path sets = dir / "sets";
+    fs::create_directories(sets);
+    Recorded w;
+    WriteWad((sets / "castle.wad").string(), s.level, s.set, {}, templates, w.log);
+    fs::remove(sets / "castle.sam");
+    fs::create_directories(sets / "castle.sam");
+    std::map<std::string, std::vector<std::uint8_t>> earlier;
+    for (const char* ext : {".wad", ".was", ".sfx", ".swd"}) {
+        earlier[ext] = ReadWholeFile(sets / ("castle" + std::string(ext)), "t");
+    }
+
+    s.set.moveables.pop_back();  // a different set
+    Recorded again;
+    EXPECT_THROW(WriteWad((sets / "castle.wad").string(), s.level, s.set, {}, templates, again.log), LevelError);
+    for (const auto& [ext, bytes] : earlier) EXPECT_EQ(ReadWholeFile(sets / ("castle" + ext), "t"), bytes) << ext;
+    EXPECT_EQ(std::distance(fs::directory_iterator(sets), fs::directory_iterator()), 5);
+    fs::remove_all(dir);
 }

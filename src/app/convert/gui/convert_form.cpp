@@ -284,7 +284,7 @@ void ConvertForm::buildBat() {
     }
     const std::filesystem::path file = std::filesystem::path(trleFolder()) / FromQt(*answer);
     try {
-        WriteWholeFile(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
+        WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
     } catch (const LevelError& e) {
         writeLog(std::string("BuildBat() -> Error: ") + e.what());
         dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
