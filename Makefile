@@ -1,7 +1,10 @@
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench install package fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,5 +24,22 @@ demo: build
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Programs into $(PREFIX)/bin, data into $(PREFIX)/share/vosk, menu entries and icons into $(PREFIX)/share.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (vosk_VERSION_ARCH.deb) in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# The fuzz targets with clang's libFuzzer and sanitizers, in a build folder of their own; each
+# runs FUZZ_SECONDS seconds.
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DVOSK_BUILD_FUZZ=ON -DVOSK_BUILD_APPS=OFF -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -71,24 +71,19 @@ std::vector<CinematicFrame> BuildCinematicFrames(std::span<const FlybyCamera> ca
 
     for (std::size_t ci = 0; ci < cameras.size(); ++ci) {
         const FlybyCamera& c = cameras[ci];
+        // Level builders leave most timers at 0: such a camera makes no frames.
+        if (c.timer == 0) continue;
         const ErrorPlace place = CameraPlace(ci);
         const std::int32_t dx = Difference32(c.targetX, c.x, "target X - X", ci);
         const std::int32_t dy = Difference32(c.targetY, c.y, "target Y - Y", ci);
         const std::int32_t dz = Difference32(c.targetZ, c.z, "target Z - Z", ci);
-        if (dz == 0) {
-            throw LevelError(ErrorKind::DivisionByZero,
-                             "flyby camera " + std::to_string(ci) + " has its target at its own Z (angle dx / dz)",
-                             place);
-        }
-        double a = std::atan(static_cast<double>(dx) / static_cast<double>(dz));
+        // A target straight beside the camera (dz = 0) still has an angle: both differences give it.
+        double a = dz != 0 ? std::atan(static_cast<double>(dx) / static_cast<double>(dz))
+                           : std::atan2(static_cast<double>(dx), 0.0);
         const double distanceSquared =
             static_cast<double>(dz) * static_cast<double>(dz) + static_cast<double>(dx) * static_cast<double>(dx);
         const std::int16_t d = CheckedI16(static_cast<std::int64_t>(std::floor(std::sqrt(distanceSquared))),
                                           "distance from flyby camera to its target", place);
-        if (c.timer == 0) {
-            throw LevelError(ErrorKind::DivisionByZero,
-                             "flyby camera " + std::to_string(ci) + " has timer 0 (angle step speed / timer)", place);
-        }
         const double step = c.speed * 0.0015259 / c.timer * (3.14159265358979 / 180);
         const double b = dy != 0 ? std::atan(static_cast<double>(dx) / static_cast<double>(dy)) : 0.0;
 

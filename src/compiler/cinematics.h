@@ -39,9 +39,9 @@ struct CinematicFrame {
 
 // Builds the frames. No cameras: logs "Error: no flyby cameras found in source level" and
 // "Can't build cinematic frames" and returns none. Otherwise logs "Building cinematic frames".
-// A camera whose target has the same Z as the camera, or with timer 0, raises the
-// division-by-zero error; a word outside the 16-bit range or more than 32767 frames in all
-// raise the overflow error.
+// A camera with timer 0 makes no frames and is passed over; a camera whose target has the same
+// Z starts at the angle atan2(dx, 0). A word outside the 16-bit range or more than 32767 frames
+// in all raise the overflow error.
 std::vector<CinematicFrame> BuildCinematicFrames(std::span<const FlybyCamera> cameras, PlayerPosition player,
                                                  Reporter& log);
 

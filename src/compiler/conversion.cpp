@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/binary_file.h"
+
 namespace vosk {
 
 Conversion::Conversion(const ConvertOptions& opts, Reporter& rep, std::filesystem::path newLevel,
@@ -21,6 +23,14 @@ Conversion::Conversion(const ConvertOptions& opts, Reporter& rep, std::filesyste
 ByteReader& Conversion::geo() {
     if (!geometry) throw LevelError(ErrorKind::FileAccess, "the source's geometry has not been unpacked", {kGeometryRole, ""});
     return *geometry;
+}
+
+void WriteNewLevel(const Conversion& c) { WriteFileAtomically(c.newPath, c.out.data(), kNewRole); }
+
+void WarnBaseLeftOver(const Conversion& c, std::uint64_t leftOver) {
+    if (leftOver == 0) return;
+    c.report.WriteLog("Warning: " + std::to_string(leftOver) + " bytes left over after the base level's samples, from offset " +
+                      std::to_string(c.base.size() - leftOver) + "; copied as they are");
 }
 
 std::uint64_t SectionBytes(const ByteReader& in, std::uint64_t count, std::uint32_t recordSize, const char* section) {

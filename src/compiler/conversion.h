@@ -52,6 +52,10 @@ struct Conversion {
 
     LevelVersion target = LevelVersion::Tr3;
     std::int32_t basePageCount = 0;  // pages the base contributes; the first source room page
+    // TR1 and Unfinished Business keep their palette after the pages: the source's room pages
+    // are written blank at `roomPages8Pos` and filled from `roomPages16` once the palette is read.
+    std::size_t roomPages8Pos = 0;
+    std::vector<std::uint8_t> roomPages16;
 
     SourceRooms rooms;                     // the source's rooms, converted in place
     FaceTextureList faceTextures;          // texture numbers of every room face
@@ -64,11 +68,18 @@ struct Conversion {
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
 
-    bool newLevelComplete = false;  // written to disk whole
+    std::size_t checkWarnings = 0;  // "Warning: " lines of the compatibility check
     std::chrono::steady_clock::time_point start;
 
     ByteReader& geo();  // the geometry reader; the geometry phase must have run
 };
+
+// Writes the new level, complete, to a temporary file beside the new path and renames it over
+// that path.
+void WriteNewLevel(const Conversion& c);
+
+// Logs the warning for bytes after the base's samples, which are copied as they are.
+void WarnBaseLeftOver(const Conversion& c, std::uint64_t leftOver);
 
 // Byte total of count records: an overflow of the 32-bit signed total is the overflow error,
 // records past the end of `in` the read error.

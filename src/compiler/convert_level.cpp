@@ -6,10 +6,12 @@
 #include <optional>
 #include <system_error>
 
+#include "checks/compatibility_check.h"
 #include "compiler/conversion.h"
 #include "compiler/phases.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
+#include "formats/level_map.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
 
@@ -69,6 +71,15 @@ std::string Elapsed(std::chrono::steady_clock::duration d) {
     return buf;
 }
 
+// The source is TR4 whatever its name; a name ending in "trc" would make the walker take it
+// for TR5.
+std::string SourceWalkPath(const fs::path& source) {
+    std::string path = source.string();
+    return DetectVersion(kVersionWordTr4, path) == LevelVersion::Tr5 ? path + ".tr4" : path;
+}
+
+CheckOptions CheckOptionsOf(const ConvertOptions& o) { return {o.eraseItems, o.eraseStaticMeshes}; }
+
 ConvertResult EarlyExit(std::string message) { return {ConvertOutcome::EarlyExit, std::move(message), 0}; }
 
 // The phases after version detection; false when a phase stopped the conversion itself.
@@ -93,6 +104,7 @@ bool RunPhases(Conversion& c) {
         fs::path program = c.options.optimiserPath.empty() ? c.workFolder / "toptimizer.exe" : c.options.optimiserPath;
         StartTextureOptimiser(program, c.newPath);
     }
+    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
     c.report.WriteLog("Conversion done");
     c.report.SetProgress(100);
     c.report.SetProgress(0);
@@ -108,37 +120,36 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     report.WriteFileOnly("Conversion begins");
     report.WriteFileOnly("");
 
-    // Deleting the new path below would otherwise destroy one of the user's levels.
+    // Renaming the finished level over the source or the base would destroy one of the user's levels.
     if (SameFile(newPath, sourcePath) || SameFile(newPath, basePath)) {
         report.WriteLog(std::string("ConvertLevel() -> Error: ") + kRefusedSameFile);
         report.ShowMessage("Error", kRefusedSameFile);
         return EarlyExit(kRefusedSameFile);
     }
+    // Said in these words: opening the new level would fail with a bare "cannot open".
+    if (const fs::path folder = newPath.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
+        const std::string text = "The folder of the new level does not exist: " + folder.string();
+        report.WriteLog("ConvertLevel() -> Error: " + text);
+        report.ShowMessage("Error", text);
+        return EarlyExit(text);
+    }
 
     fs::path workFolder = options.workFolder.empty() ? fs::path(".") : options.workFolder;
     std::error_code ignored;
     for (const char* name : kEarlierWorkFiles) fs::remove(workFolder / name, ignored);
-    if (!fs::is_directory(newPath, ignored)) fs::remove(newPath, ignored);
+    // The file at the new path is left alone: the new level replaces it only when complete
+    // (WriteNewLevel), so a conversion that stops anywhere leaves it as it was.
 
     std::optional<Conversion> conversion;
-    bool newCreated = false;
     auto errorExit = [&](const std::string& description, int number) {
         report.ShowMessage("Error", description);
         report.WriteLog(description + " (" + std::to_string(number) + ")");
-        if (newCreated && !(conversion && conversion->newLevelComplete)) {
-            std::error_code ec;
-            if (fs::remove(newPath, ec)) {
-                report.WriteLog("ConvertLevel() -> Incomplete new level removed: '" + newPath.string() + "'");
-            }
-        }
         return ConvertResult{ConvertOutcome::ErrorExit, description, number};
     };
 
     try {
         auto start = std::chrono::steady_clock::now();
         std::vector<std::uint8_t> sourceBytes = ReadLevel(sourcePath, kSourceRole);
-        WriteWholeFile(newPath, {}, kNewRole);  // the new level exists, empty, from here on
-        newCreated = true;
 
         // The source is checked before the base is touched.
         if (FirstWord(sourceBytes) != kVersionWordTr4) {
@@ -161,6 +172,10 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             report.WriteLog(line);
             return EarlyExit(line);
         }
+        if (*version == LevelVersion::Tr1 && HasTubLayout(c.baseBytes, basePath.string())) {
+            report.WriteLog(TubLayoutLine(basePath.string()));
+            version = LevelVersion::Tub;
+        }
         if (*version == LevelVersion::Tr4) {
             report.ShowMessage("Error", "Cannot select a TR4 level as base level");
             return EarlyExit("Cannot select a TR4 level as base level");
@@ -169,6 +184,8 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
+        c.checkWarnings = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), c.baseBytes,
+                                                basePath.string(), c.target, CheckOptionsOf(options), report);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

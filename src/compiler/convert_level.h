@@ -24,8 +24,8 @@ struct ConvertResult {
 };
 
 // Reports every phase through `report`. Reads the source and the base whole, assembles the new
-// level in memory and writes it when it is complete; an error exit before that removes the
-// incomplete file.
+// level in memory and writes it when it is complete, to a temporary file beside the new path
+// that then replaces it: any exit before that leaves the file at the new path as it was.
 ConvertResult ConvertLevel(const std::filesystem::path& sourcePath, const std::filesystem::path& basePath,
                            const std::filesystem::path& newPath, const ConvertOptions& options, Reporter& report);
 

@@ -2,6 +2,7 @@
 
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
+#include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 
@@ -20,11 +21,13 @@ void EndingPhase(Conversion& c) {
         WriteCinematicFrames(c.out, frames);
     }
     // Cinematic frames (unless rebuilt), demo data, sound map, sound details and samples:
-    // the base's, to its last byte, in one block.
+    // the base's, to its last byte, in one block. They are walked first: a base cut short
+    // there would give a new level cut short too.
+    WarnBaseLeftOver(c, WalkClassicEnd(c.base, c.target,
+                                       c.options.cutScene ? ClassicEndFrom::DemoData : ClassicEndFrom::CinematicFrames));
     CopyBlock(c.base, c.out, c.base.remaining(), "rest of the base level");
 
-    WriteWholeFile(c.newPath, c.out.data(), kNewRole);
-    c.newLevelComplete = true;
+    WriteNewLevel(c);
 }
 
 }  // namespace vosk

@@ -13,6 +13,9 @@ namespace vosk {
 // Palettes and texture pages: the base's pages keep their numbers, the source's room pages
 // follow them. Sets the base page count.
 void TexturesPhase(Conversion& c);
+// TR1 and Unfinished Business: the source's room pages, held since the textures, mapped to the
+// base's palette into the blank 8-bit pages left for them.
+void FillRoomPages8(Conversion& c, std::span<const std::uint8_t, 768> palette);
 // Inflates the source's level data; its sections are read from it from here on.
 void GeometryPhase(Conversion& c);
 // Reads the source rooms and walks the base past its own. False when the walk found a damaged

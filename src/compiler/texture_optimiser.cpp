@@ -31,6 +31,13 @@ std::vector<std::string> OptimiserCommand(const std::filesystem::path& program, 
     return args;
 }
 
+std::optional<std::string> MissingOptimiserWarning(const std::filesystem::path& program, std::string_view howToSkip) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(program, ec)) return std::nullopt;
+    return "Warning: the texture optimiser " + program.string() +
+           " was not found: the build will end with an error after the level is written. " + std::string(howToSkip);
+}
+
 void StartTextureOptimiser(const std::filesystem::path& program, const std::filesystem::path& level) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) {

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "compiler/palette_pages.h"
 #include "compiler/phases.h"
 #include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
@@ -26,9 +29,11 @@ std::uint64_t PageBytes(std::int64_t pages, std::uint32_t pageSize, const ErrorP
 void TexturesPhase(Conversion& c) {
     if (c.target == LevelVersion::Tr5) return Tr5TexturesPhase(c);
     LevelVersion t = c.target;
+    std::array<std::uint8_t, sizes::kPalette> palette{};
     if (t == LevelVersion::Tr2 || t == LevelVersion::Tr3) {
         c.report.WriteLog("Copying 8 bit palette");
         CopyBlock(c.base, c.out, sizes::kPalette, "palette");
+        std::copy_n(c.out.data().end() - sizes::kPalette, sizes::kPalette, palette.begin());
         c.report.WriteLog("Copying 16 bit palette");
         CopyBlock(c.base, c.out, sizes::kPalette16, "16-bit palette");
     }
@@ -71,18 +76,33 @@ void TexturesPhase(Conversion& c) {
     std::int64_t newPages = std::int64_t{c.basePageCount} + sourceRoomPages;
     std::uint64_t new8 = PageBytes(newPages, sizes::kPage8, countPlace);
 
+    std::span<const std::uint8_t> roomPages16 = std::span<const std::uint8_t>(pages16).first(roomBytes16);
+    const std::uint64_t roomBytes8 = new8 - base8;
     c.out.u32(static_cast<std::uint32_t>(newPages));
+    // The base's 8-bit pages stay as they are; its own objects are drawn from them.
+    CopyBlock(c.base, c.out, base8, "8-bit pages");
     if (hasPages16) {
-        // Every 8-bit page is blank: the 16-bit pages are the ones shown.
-        c.base.skip(base8);
-        c.out.fill(new8, 0);
+        PaletteMatcher matcher(palette);
+        MapPagesToPalette(roomPages16, matcher, {c.out.extend(roomBytes8), roomBytes8});
         CopyBlock(c.base, c.out, base16, "16-bit pages");
-        c.out.bytes(std::span<const std::uint8_t>(pages16).first(roomBytes16));
+        c.out.bytes(roomPages16);
     } else {
-        // TR1 and Unfinished Business have 8-bit pages only: the source's are blank.
-        CopyBlock(c.base, c.out, base8, "8-bit pages");
-        c.out.fill(std::uint64_t{sizes::kPage8} * static_cast<std::uint64_t>(sourceRoomPages), 0);
+        // The palette comes after the pages in these versions: the room pages are filled in
+        // when it is copied (FillRoomPages8).
+        c.roomPages8Pos = c.out.pos();
+        c.out.fill(roomBytes8, 0);
+        pages16.resize(roomBytes16);
+        c.roomPages16 = std::move(pages16);
     }
+}
+
+void FillRoomPages8(Conversion& c, std::span<const std::uint8_t, sizes::kPalette> palette) {
+    // During the object texture detour the new level is held aside.
+    ByteWriter& level = c.detour.active ? c.detour.heldNewLevel : c.out;
+    std::span<std::uint8_t> pages8(level.data().data() + c.roomPages8Pos, c.roomPages16.size() / 2);
+    PaletteMatcher matcher(palette);
+    MapPagesToPalette(c.roomPages16, matcher, pages8);
+    c.roomPages16 = {};
 }
 
 }  // namespace vosk

@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <string>
 
+#include "checks/findings.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
+#include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 
@@ -45,6 +47,11 @@ void Tr5EndingPhase(Conversion& c) {
 
     c.report.WriteLog("Reading samples from base level");
     c.base.setSection("sample block");
+    {
+        ByteReader walk = c.base;  // walked to their end before they are taken as one block
+        WalkSamples(walk, LevelVersion::Tr5);
+        WarnBaseLeftOver(c, walk.remaining());
+    }
     auto samples = c.base.bytes(c.base.remaining());
 
     // The size counts the bytes after the second size word up to the sample block.
@@ -60,8 +67,7 @@ void Tr5EndingPhase(Conversion& c) {
     c.report.WriteLog("Writing samples");
     c.out.bytes(samples);
 
-    WriteWholeFile(c.newPath, c.out.data(), kNewRole);
-    c.newLevelComplete = true;
+    WriteNewLevel(c);
     if (c.options.optimiseTextures) {
         c.report.WriteLog("Optimizing textures");
         std::filesystem::path program =
@@ -70,6 +76,7 @@ void Tr5EndingPhase(Conversion& c) {
     }
     c.report.SetProgress(100);
     c.report.SetProgress(0);
+    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
     c.report.WriteLog("Conversion done");
     c.report.WriteLog("Time taken: " + Elapsed(std::chrono::steady_clock::now() - c.start));
 }

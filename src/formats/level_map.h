@@ -2,8 +2,10 @@
 // The section walker: passes over a level of any version from its first byte to its last and
 // reports every section's place and size, every room's element counts and, for TR4, the
 // inflated geometry stream with its own sections. Strict: a section that runs past the end of
-// its data, a count that cannot fit, a lost marker or an inconsistent TR5 room is an error;
-// bytes left over after the last section of a stream are only a warning.
+// its data (the samples included), a count that cannot fit, a lost marker or an inconsistent
+// TR5 room is an error; bytes left over after the last section of a stream are only a warning.
+// A level named as TR1 that walks only in the Unfinished Business layout (the PC demo levels)
+// is read as Unfinished Business, and a note says so.
 
 #include <cstdint>
 #include <span>
@@ -31,10 +33,11 @@ struct SectionInfo {
     // The count as read from the section's count field, in that field's unit: records for
     // most sections, 16-bit words for floor data, mesh data, animation commands, frames and
     // animated textures, 32-bit words for mesh trees, bytes for demo data, samples for the TR4
-    // samples, pages for "8-bit pages". Sections without a count field of their own: zones
-    // give the box count, "16-bit pages" the page count, "room block" the room count, zlib
-    // chunks the declared inflated size in bytes. Fixed blocks (palettes, colour map, sound
-    // map, markers, the UV byte, the version word, page counts, TR5 header, sample block): 0.
+    // samples and the TR5 sample block, sample indices for the TR1-TR3 sample block, pages for
+    // "8-bit pages". Sections without a count field of their own: zones give the box count,
+    // "16-bit pages" the page count, "room block" the room count, zlib chunks the declared
+    // inflated size in bytes. Fixed blocks (palettes, colour map, sound map, markers, the UV
+    // byte, the version word, page counts, TR5 header): 0.
     std::uint64_t count = 0;
     std::uint64_t size = 0;       // total bytes of the section, its count field included
     std::uint32_t countBytes = 0; // width of the count field at `offset` (0, 2 or 4; 8 for a
@@ -68,6 +71,13 @@ struct RoomInfo {
     std::uint8_t reverbInfo = 0;
     std::uint8_t alternateGroup = 0;
 
+    // Stream offsets of the first record of some lists, for the typed record readers
+    // (level_records.h): sectors, static meshes, rectangles and triangles.
+    std::uint64_t sectorsOffset = 0;
+    std::uint64_t staticMeshesOffset = 0;
+    std::uint64_t rectanglesOffset = 0;
+    std::uint64_t trianglesOffset = 0;
+
     // TR5 header fields, as stored (offsets relative to the room's data start, 216 bytes
     // after the label).
     struct Tr5Fields {
@@ -97,6 +107,7 @@ struct LevelMap {
     std::vector<std::uint8_t> geometry;    // TR4: the inflated geometry stream; empty otherwise
     std::vector<MeshInfo> meshes;          // filled when WalkOptions::walkMeshes is set
     std::vector<std::string> warnings;
+    std::vector<std::string> notes;        // how the level was read, when not by the usual rules
     std::uint32_t levelDataLead = 0;       // the word before the room count
     std::uint64_t tr5LevelDataSize = 0;    // TR5: the second level data size word
     std::uint64_t tr5SampleStart = 0;      // TR5: where that word says the sample block begins
@@ -128,5 +139,11 @@ struct WalkOptions {
 // product out of range (Overflow).
 LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole = "level",
                    const WalkOptions& options = {});
+
+// True for a level named as TR1 (first word 0x20, a name not ending in "tub") that does not
+// walk in the TR1 layout but walks whole in the Unfinished Business layout: the PC demo levels
+// are laid out so. Readers then read it as Unfinished Business and log TubLayoutLine.
+bool HasTubLayout(std::span<const std::uint8_t> bytes, std::string_view path);
+std::string TubLayoutLine(std::string_view path);
 
 }  // namespace vosk

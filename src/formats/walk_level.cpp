@@ -2,6 +2,7 @@
 // order. TR4 keeps its rooms and data in the geometry chunk, walked as a stream of its own.
 
 #include <cstdio>
+#include <optional>
 
 #include "formats/record_sizes.h"
 #include "formats/walk_parts.h"
@@ -47,11 +48,7 @@ void WalkTr4(walk::StreamWalker& w, const WalkOptions& options) {
     walk::WalkTailTr45(g);
     g.warnIfLeftOver();
 
-    // The samples are moved as one block; only their count is read.
-    w.start(section::kSamples);
-    std::uint32_t samples = in.u32();
-    in.skip(in.remaining());
-    w.finish(samples, 4);
+    walk::WalkSampleSection(w, section::kSamples);
 }
 
 void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
@@ -86,22 +83,23 @@ void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
                ", but the level data size words say the sample block begins at " +
                std::to_string(map.tr5SampleStart) + " (" + w.at(size2At) + ")");
     }
-    w.rest(section::kSampleBlock);
+    // The samples begin where the size words say; bytes before them (warned above) belong
+    // to the sample block's section so that the map stays contiguous.
+    walk::WalkSampleSection(w, section::kSampleBlock, map.tr5SampleStart);
 }
 
-}  // namespace
+enum class Layout { ByName, Tub };
 
-const char* StreamName(Stream s) { return s == Stream::Geometry ? "geometry" : "file"; }
-
-LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
-                   const WalkOptions& options) {
-    std::string file = fileRole.empty() ? std::string(path) : fileRole + " \"" + std::string(path) + "\"";
+LevelMap WalkLayout(std::span<const std::uint8_t> bytes, std::string_view path, const std::string& file,
+                    const WalkOptions& options, Layout layout) {
     ByteReader in(bytes, file);
     LevelMap map;
     map.fileSize = bytes.size();
     walk::StreamWalker w(in, Stream::File, map);
 
-    switch (WalkVersionWord(w, path)) {
+    LevelVersion version = WalkVersionWord(w, path);
+    if (layout == Layout::Tub) map.version = version = LevelVersion::Tub;
+    switch (version) {
         case LevelVersion::Tr1:
         case LevelVersion::Tub:
             walk::WalkPalettedTextures(w);
@@ -120,6 +118,50 @@ LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, s
         case LevelVersion::Tr5: WalkTr5(w, options); break;
     }
     return map;
+}
+
+// First word 0x20 and a name that does not make it Unfinished Business.
+bool NamedAsTr1(std::span<const std::uint8_t> bytes, std::string_view path) {
+    return bytes.size() >= 4 && DetectVersion(LoadU32(bytes.data()), path) == LevelVersion::Tr1;
+}
+
+}  // namespace
+
+const char* StreamName(Stream s) { return s == Stream::Geometry ? "geometry" : "file"; }
+
+std::string TubLayoutLine(std::string_view path) {
+    return "'" + std::string(path) +
+           "' does not walk as a TR1 level but walks whole as Unfinished Business (the PC demo levels are laid "
+           "out so): read as Unfinished Business";
+}
+
+LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
+                   const WalkOptions& options) {
+    std::string file = fileRole.empty() ? std::string(path) : fileRole + " \"" + std::string(path) + "\"";
+    try {
+        return WalkLayout(bytes, path, file, options, Layout::ByName);
+    } catch (const LevelError&) {
+        if (!NamedAsTr1(bytes, path)) throw;
+        std::optional<LevelMap> tub;
+        try {
+            tub = WalkLayout(bytes, path, file, options, Layout::Tub);
+        } catch (const LevelError&) {
+        }
+        // Whole: to its last byte, with nothing left over; otherwise the TR1 walk's error stands.
+        if (!tub || !tub->warnings.empty()) throw;
+        tub->notes.push_back(TubLayoutLine(path));
+        return *std::move(tub);
+    }
+}
+
+bool HasTubLayout(std::span<const std::uint8_t> bytes, std::string_view path) {
+    if (!NamedAsTr1(bytes, path)) return false;
+    try {
+        return WalkLevel(bytes, path, "", {.walkMeshes = false, .checkTextureChunks = false}).version ==
+               LevelVersion::Tub;
+    } catch (const LevelError&) {
+        return false;
+    }
 }
 
 }  // namespace vosk

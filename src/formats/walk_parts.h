@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the section walker: the parts of a level, each walked by its own file.
 
+#include "formats/level_end.h"
 #include "formats/level_map.h"
 #include "formats/walk_stream.h"
 
@@ -25,5 +26,10 @@ void WalkObjectBlock(StreamWalker& w, const WalkOptions& options);
 void WalkTailTr1(StreamWalker& w);
 void WalkTailTr23(StreamWalker& w);
 void WalkTailTr45(StreamWalker& w);
+// TR1-TR3: cinematic frames (unless already read) to the sample block.
+void WalkClassicEnd(StreamWalker& w, ClassicEndFrom from);
+// The samples as one section named `name`, walked to their end; bytes after them are left over.
+// With `samplesAt` past the reader's position, the bytes up to it are passed over first.
+void WalkSampleSection(StreamWalker& w, std::string_view name, std::uint64_t samplesAt = 0);
 
 }  // namespace vosk::walk

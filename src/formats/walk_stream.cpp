@@ -55,12 +55,6 @@ void StreamWalker::marker(std::string_view name, std::string_view letters, std::
     finish(0, 0);
 }
 
-void StreamWalker::rest(std::string_view name) {
-    start(name);
-    in_.skip(in_.remaining());
-    finish(0, 0);
-}
-
 void StreamWalker::warnIfLeftOver() {
     if (in_.remaining() == 0) return;
     warn(std::to_string(in_.remaining()) + " bytes left over after the last section (" + at(in_.absolutePos()) +

@@ -34,8 +34,6 @@ public:
     void fixed(std::string_view name, std::uint64_t size);
     // A marker of `length` bytes whose first letters must be `letters`.
     void marker(std::string_view name, std::string_view letters, std::uint32_t length);
-    // Everything left in the stream.
-    void rest(std::string_view name);
 
     // Reports left-over bytes after the last section of the stream as a warning.
     void warnIfLeftOver();

@@ -1,6 +1,7 @@
 // The sections after the object block, per version: textures of objects and sprites, cameras,
 // sounds, path-finding data, items and what follows them.
 
+#include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "formats/walk_parts.h"
 
@@ -16,15 +17,23 @@ void WalkBoxesToZones(StreamWalker& w) {
     w.uncounted(section::kZones, boxes, sizes::Zone(v));
 }
 
-// Cinematic frames, demo data, sound map, sound details: the TR1-TR3 end before the samples.
-void WalkCinematicsToSoundDetails(StreamWalker& w) {
-    w.counted(section::kCinematicFrames, 2, sizes::kCinematicFrame);
+}  // namespace
+
+void WalkSampleSection(StreamWalker& w, std::string_view name, std::uint64_t samplesAt) {
+    w.start(name);
+    if (samplesAt > w.in().absolutePos()) w.in().skip(samplesAt - w.in().absolutePos());
+    const std::uint64_t samples = WalkSamples(w.in(), w.version());
+    w.finish(samples, w.version() == LevelVersion::Tr4 ? 4 : 0);
+    w.warnIfLeftOver();
+}
+
+void WalkClassicEnd(StreamWalker& w, ClassicEndFrom from) {
+    if (from == ClassicEndFrom::CinematicFrames) w.counted(section::kCinematicFrames, 2, sizes::kCinematicFrame);
     w.counted(section::kDemoData, 2, 1);
     w.fixed(section::kSoundMap, sizes::SoundMap(w.version()));
     w.counted(section::kSoundDetails, 4, sizes::kSoundDetail);
+    WalkSampleSection(w, section::kSampleBlock);
 }
-
-}  // namespace
 
 void WalkTailTr1(StreamWalker& w) {
     const LevelVersion v = w.version();
@@ -39,8 +48,7 @@ void WalkTailTr1(StreamWalker& w) {
     w.counted(section::kItems, 4, sizes::Item(v));
     w.fixed(section::kColourMap, sizes::kColourMap);
     if (v == LevelVersion::Tr1) w.fixed(section::kPalette, sizes::kPalette);
-    WalkCinematicsToSoundDetails(w);
-    w.rest(section::kSampleBlock);
+    WalkClassicEnd(w, ClassicEndFrom::CinematicFrames);
 }
 
 void WalkTailTr23(StreamWalker& w) {
@@ -55,8 +63,7 @@ void WalkTailTr23(StreamWalker& w) {
     if (v == LevelVersion::Tr3) w.counted(section::kObjectTextures, 4, sizes::ObjectTexture(v));
     w.counted(section::kItems, 4, sizes::Item(v));
     w.fixed(section::kColourMap, sizes::kColourMap);
-    WalkCinematicsToSoundDetails(w);
-    w.rest(section::kSampleBlock);
+    WalkClassicEnd(w, ClassicEndFrom::CinematicFrames);
 }
 
 void WalkTailTr45(StreamWalker& w) {

@@ -2,6 +2,7 @@
 
 #include "rooms/room_rules.h"
 #include "rooms/room_writer_parts.h"
+#include "rooms/shade_scale.h"
 #include "support/numeric.h"
 
 namespace vosk {
@@ -11,7 +12,7 @@ Tr1Light ConvertToTr1Light(const Tr4Light& light, const ErrorPlace& place) {
     out.X = light.X;
     out.Y = light.Y;
     out.Z = light.Z;
-    out.Intensity = static_cast<std::uint16_t>(light.Intensity);
+    out.Intensity = Tr1LightIntensity(light);
     out.Fade = static_cast<std::uint32_t>(RoundHalfEvenI32(light.Out, "TR1 light fade (Out)", place));
     return out;
 }
@@ -19,6 +20,10 @@ Tr1Light ConvertToTr1Light(const Tr4Light& light, const ErrorPlace& place) {
 void Tr4ToTr1(std::vector<Tr4Room>& rooms, FaceTextureList& faces) {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         Tr4Room& room = rooms[i];
+        // TR1 reads intensities (0 brightest to 8191), not the TR4 colour words.
+        for (auto& v : room.Vertices) v.Lighting = VertexShadeOfColour(static_cast<std::uint16_t>(v.Lighting));
+        room.Ambient1 = Tr1AmbientOfRoomColour(room.Ambient1, room.Ambient2);
+        room.Ambient2 = room.Ambient1;
         AppendFaceTextures(room, faces);
         room.Tr1Lights.clear();
         for (const auto& l : room.Lights) {
@@ -30,7 +35,7 @@ void Tr4ToTr1(std::vector<Tr4Room>& rooms, FaceTextureList& faces) {
 namespace {
 
 void WriteTr1AmbientAndLights(ByteWriter& out, Tr4Room& room) {
-    out.i16(room.Ambient1);  // the low word of the TR4 room colour
+    out.i16(room.Ambient1);
     out.u16(static_cast<std::uint16_t>(room.Tr1Lights.size()));
     for (const auto& l : room.Tr1Lights) {
         out.i32(l.X);

@@ -1,8 +1,9 @@
 #pragma once
 // TR1 and Unfinished Business rooms: the in-place conversion of the source rooms (`Tr4ToTr1`)
 // and the TR1 room block layout they are saved in: 8-byte vertices (no attributes, no
-// colour), one ambient word, 18-byte lights and 18-byte statics (no second shade). Everything
-// but the lights is written as the TR4 room holds it.
+// colour), one ambient word, 18-byte lights and 18-byte statics (no second shade). Vertex
+// shades, the ambient and the lights take TR1's intensity scales; everything else is written
+// as the TR4 room holds it.
 
 #include <cstdint>
 #include <vector>
@@ -14,11 +15,12 @@
 
 namespace vosk {
 
-// Position and intensity as they are (no negation for any type); the fade is Out rounded
+// Position as it is; the intensity on TR1's scale (Tr1LightIntensity); the fade is Out rounded
 // half to even for every type. An Out outside the 32-bit range is the overflow error.
 Tr1Light ConvertToTr1Light(const Tr4Light& light, const ErrorPlace& place);
 
-// Converts the lights of every room and appends every face's texture number to `faces`
+// Converts the vertex shades (VertexShadeOfColour), the ambient (Tr1AmbientOfRoomColour) and
+// the lights of every room and appends every face's texture number to `faces`
 // (rectangles, then triangles, room by room) so that the faces get their own textures in the
 // new level; logs nothing.
 void Tr4ToTr1(std::vector<Tr4Room>& rooms, FaceTextureList& faces);

@@ -2,7 +2,7 @@
 
 #include "rooms/room_rules.h"
 #include "rooms/room_writer_parts.h"
-#include "support/colour.h"
+#include "rooms/shade_scale.h"
 
 namespace vosk {
 
@@ -19,8 +19,8 @@ std::uint16_t BoxIndexToTr2(std::uint16_t word) {
 }
 
 std::int16_t VertexShadeTr2(std::int16_t lighting) {
-    std::uint32_t c = Color16To32(static_cast<std::uint16_t>(lighting));
-    return static_cast<std::int16_t>(((c >> 8) & 0xFF) * 256);  // byte 1: red, 0-31
+    // TR2, like TR1, counts 0 as brightest: the same direction as the room ambient.
+    return VertexShadeOfColour(static_cast<std::uint16_t>(lighting));
 }
 
 Tr2Light ConvertToTr2Light(const Tr4Light& light, const ErrorPlace& place) {

@@ -20,7 +20,8 @@ namespace vosk {
 // material bits) are dropped.
 std::uint16_t BoxIndexToTr2(std::uint16_t word);
 
-// The TR2 shade of a TR4 vertex colour: the red component (0-31) times 256.
+// The TR2 shade of a TR4 vertex colour: 8191 - 32 x the brightness of its channels times 8
+// (VertexShadeOfColour), so 0 is brightest as in the room ambient.
 std::int16_t VertexShadeTr2(std::int16_t lighting);
 
 // Intensity (negated, wrapping, for shadow lights) in both words; for point lights the fade

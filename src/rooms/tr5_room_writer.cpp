@@ -102,7 +102,7 @@ void WriteHeader(ByteWriter& out, const Tr5Room& r) {
     out.u32(0);  // VerticesOffset, patched
     out.u32(0);  // PolyOffset, patched
     out.u32(0);  // PolyOffset2, patched
-    out.u32(r.VertexDataSize);  // patched to the written vertex section
+    out.u32(r.VertexDataSize);  // 28 x vertices; patched to the written vertex section, the same
     for (int i = 0; i < 4; ++i) out.u32(kCd);
 }
 
@@ -178,8 +178,8 @@ std::size_t WriteTr5Room(ByteWriter& out, const Tr5Room& r, int index) {
 
     const std::size_t vertices = out.pos();
     p.patchHere(kVerticesOffset);
+    // Nothing follows the vertices: the game's own levels end each room there.
     for (const auto& v : r.Vertices) WriteVertex(out, v);
-    out.fill(2, 0xCD);
 
     p.patch(kRoomDataSize, out.pos() - (label + 8));
     p.patch(kVertexDataSize, out.pos() - vertices);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "support/file_replacement.h"
+
 namespace vosk {
 
 namespace {
@@ -29,15 +31,9 @@ void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          const std::string& role) {
-    std::filesystem::path tmp = path;
-    tmp += ".new";
-    WriteWholeFile(tmp, bytes, role);
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw LevelError(ErrorKind::FileAccess, "cannot replace " + path.string(), {role, "", ErrorPlace::kNoOffset});
-    }
+    FileReplacement replacement;
+    replacement.stage(path, bytes, role);
+    replacement.commit();
 }
 
 BinaryFile::BinaryFile(const std::filesystem::path& path, Mode mode, std::string role)

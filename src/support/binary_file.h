@@ -23,7 +23,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, const
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     const std::string& role);
 // Writes to a temporary name beside the target, then renames it into place, so an
-// interrupted save never leaves a half-written file.
+// interrupted save never leaves a half-written file (FileReplacement for one file).
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          const std::string& role);
 

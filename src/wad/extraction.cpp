@@ -5,6 +5,7 @@
 #include "wad/level_loader.h"
 #include "wad/object_textures.h"
 #include "wad/texture_map.h"
+#include "wad/wad_animations.h"
 #include "wad/wad_meshes.h"
 
 namespace vosk {
@@ -52,7 +53,10 @@ bool Extraction::Prepare() {
         PreparedSet set;
         set.samples = RebuildObjectTextures(*level_, report_);
         set.meshes = ConvertMeshes(*level_, report_);
-        set.animations = WadAnimationRecords(*level_);
+        WadAnimations animations = ConvertAnimations(*level_, report_);
+        set.animations = std::move(animations.records);
+        set.frames = std::move(animations.frames);
+        set.moveables = SetMoveables(*level_, report_);
         set.meshPointers = RemapMeshPointers(level_->meshPointers, set.meshes);
         set.textureMap = RebuildTextureMap(*level_, report_);
         prepared_ = std::move(set);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "formats/level_map.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 #include "support/zlib_chunk.h"
@@ -273,6 +274,10 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
             return std::nullopt;
         }
         level.version = *version;
+        if (level.version == LevelVersion::Tr1 && HasTubLayout(file, path)) {
+            report.WriteLog(TubLayoutLine(path));
+            level.version = LevelVersion::Tub;
+        }
         report.WriteLog(std::string("Level version: ") + VersionLogName(level.version));
 
         LevelWalk(level, report, workDir).Run(in);

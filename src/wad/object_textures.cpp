@@ -1,78 +1,35 @@
 #include "wad/object_textures.h"
 
-#include <cstdlib>
-#include <string>
+#include <algorithm>
+
+#include "formats/record_sizes.h"
 
 namespace vosk {
 
-namespace {
-
-std::uint8_t Extent(int a, int b) { return static_cast<std::uint8_t>(std::abs(a - b)); }
-
-}  // namespace
-
-std::uint16_t ClassifyObjectTexture(const ObjectTexture& t, LevelVersion v) {
-    if (v != LevelVersion::Tr5) return 0;
-    const auto& c1 = t.corners[0];
-    const auto& c2 = t.corners[1];
-    const auto& c3 = t.corners[2];
-    // Later matches win: a texture that passes tests 1 and 4 is code 6.
-    std::uint16_t code = 7;
-    if (c1.xCoordinate == 0 && c1.xPixel == c3.xPixel && c3.xCoordinate == 0) code = 0;
-    if (c1.xCoordinate == 255 && c1.xPixel == c3.xPixel && c3.xCoordinate == 255) code = 4;
-    if (c1.xCoordinate == 255 && c1.xPixel == c2.xPixel && c2.xCoordinate == 255) code = 2;
-    if (c1.xCoordinate == 0 && c1.xPixel == c2.xPixel && c2.xCoordinate == 0) code = 6;
-    return code;
-}
-
-std::uint16_t ClassifyObjectTexture(std::span<const ObjectTexture> table, LevelVersion v, std::uint16_t index) {
-    if (v != LevelVersion::Tr5) return 0;
-    if (index >= table.size()) {
-        throw LevelError(ErrorKind::IndexOutOfRange,
-                         "texture index " + std::to_string(index) + " lies outside the " +
-                             std::to_string(table.size()) + " object textures",
-                         {"level", "object textures", ErrorPlace::kNoOffset});
-    }
-    return ClassifyObjectTexture(table[index], v);
+bool IsTriangleTexture(const ObjectTexture& t, LevelVersion v) {
+    if (sizes::IsTr4Family(v) && (t.tile & 0x8000) != 0) return true;
+    const TextureCorner& c4 = t.corners[3];
+    return c4.xCoordinate == 0 && c4.xPixel == 0 && c4.yCoordinate == 0 && c4.yPixel == 0;
 }
 
 TextureSample SampleOf(const ObjectTexture& t, LevelVersion v) {
-    const auto& c1 = t.corners[0];
-    const auto& c2 = t.corners[1];
-    const auto& c3 = t.corners[2];
-    TextureSample s;
-    // Every code measures the height between corners 2 and 3.
-    s.height = Extent(c3.yPixel, c2.yPixel);
-    const std::uint16_t code = ClassifyObjectTexture(t, v);
-    switch (code) {
-        case 0:
-        case 4:  // the same rectangle, mirrored top to bottom
-            s.x = c1.xPixel;
-            s.y = c2.yPixel;
-            s.width = Extent(c2.xPixel, c1.xPixel);
-            s.flipY = code == 4 ? 255 : 0;
-            break;
-        case 2:
-            s.x = c3.xPixel;
-            s.y = c3.yPixel;
-            s.width = Extent(c2.xPixel, c3.xPixel);
-            s.flipX = 255;
-            break;
-        case 6:
-            s.x = c2.xPixel;
-            s.y = c2.yPixel;
-            s.width = Extent(c3.xPixel, c2.xPixel);
-            break;
-        default:  // 7
-            s.x = c1.xCoordinate != 0 ? c2.xPixel : c1.xPixel;
-            s.y = c2.yCoordinate != 0 ? c3.yPixel : c2.yPixel;
-            s.width = Extent(c2.xPixel, c1.xPixel);
-            s.flipX = c1.xCoordinate != 0 ? 255 : 0;
-            s.flipY = c2.yCoordinate != 0 ? 255 : 0;
-            break;
+    // The corner pixels alone decide: the marker bytes differ between games (TR5 levels store
+    // 127 in all of them) and mirroring is the faces' business.
+    const int corners = IsTriangleTexture(t, v) ? 3 : 4;
+    std::uint8_t x0 = 255, y0 = 255, x1 = 0, y1 = 0;
+    for (int i = 0; i < corners; ++i) {
+        x0 = std::min(x0, t.corners[i].xPixel);
+        x1 = std::max(x1, t.corners[i].xPixel);
+        y0 = std::min(y0, t.corners[i].yPixel);
+        y1 = std::max(y1, t.corners[i].yPixel);
     }
+    TextureSample s;
+    s.x = x0;
+    s.y = y0;
+    s.width = static_cast<std::uint8_t>(x1 - x0);
+    s.height = static_cast<std::uint8_t>(y1 - y0);
     // A negative tile word carries a flag in bit 15; the page is the rest.
-    s.page = static_cast<std::int16_t>(t.tile) >= 0 ? t.tile : static_cast<std::uint16_t>(t.tile & 0x7FFF);
+    s.page = static_cast<std::uint16_t>(t.tile & 0x7FFF);
     return s;
 }
 

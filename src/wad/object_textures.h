@@ -1,9 +1,9 @@
 #pragma once
-// Object textures as texture samples: how a level's quadrilateral lies on its page, and the
-// axis-aligned rectangle with mirror flags that the object set stores instead.
+// Object textures as texture samples: the axis-aligned pixel rectangle on its page that a
+// level's quadrilateral (or triangle) covers. Mirroring is not stored in the sample: it
+// travels in each face's texture word (face_textures.h).
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "formats/level_version.h"
@@ -13,15 +13,13 @@
 
 namespace vosk {
 
-// How a TR5 object texture lies: 0, 2, 4, 6 or 7, from the X markers and X pixels of its
-// first three corners. Levels of other versions always answer 0 without looking.
-std::uint16_t ClassifyObjectTexture(const ObjectTexture& t, LevelVersion v);
+// A three-cornered object texture: TR4/TR5 flag it in bit 15 of the tile word, TR1-TR3 leave
+// its fourth corner all zero.
+bool IsTriangleTexture(const ObjectTexture& t, LevelVersion v);
 
-// The same for the texture with this index; an index outside the table is an error
-// (IndexOutOfRange) wherever the table is looked at.
-std::uint16_t ClassifyObjectTexture(std::span<const ObjectTexture> table, LevelVersion v, std::uint16_t index);
-
-// The texture sample of one object texture.
+// The texture sample of one object texture: x and y its top-left texel, width and height the
+// pixel extent - 1 (corner texel to corner texel), so it stays inside its 256 x 256 page; the
+// mirror bytes 0.
 TextureSample SampleOf(const ObjectTexture& t, LevelVersion v);
 
 // One sample per object texture of the level, in table order.

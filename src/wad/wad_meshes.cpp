@@ -7,18 +7,12 @@
 #include "formats/record_sizes.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
+#include "wad/face_textures.h"
 #include "wad/object_textures.h"
 
 namespace vosk {
 
 namespace {
-
-struct Polygon {
-    std::uint16_t shape = 0;
-    std::array<std::uint16_t, 4> vertices{};
-    std::uint16_t texture = 0;
-    std::uint16_t effects = 0;
-};
 
 // One level mesh: its fixed parts as views into the mesh data, its faces as polygons.
 struct LevelMesh {
@@ -27,8 +21,8 @@ struct LevelMesh {
     std::span<const std::uint8_t> vertices;
     std::int16_t normalCount = 0;
     std::span<const std::uint8_t> normalsOrShades;
-    std::int16_t firstRectangleCount = 0;
-    std::vector<Polygon> polygons;
+    std::vector<WadPolygon> polygons;
+    int quads = 0;  // textured and coloured
     std::uint32_t size = 0;
 };
 
@@ -40,7 +34,11 @@ std::int16_t ReadCount(ByteReader& in, const char* what) {
 
 class MeshConverter {
 public:
-    MeshConverter(const LoadedLevel& level) : level_(level), tr4Layout_(sizes::IsTr4Family(level.version)) {}
+    MeshConverter(const LoadedLevel& level)
+        : level_(level), tr4Layout_(sizes::IsTr4Family(level.version)), samples_(SamplesOf(level)) {}
+
+    // Faces whose texture is no rectangle on its page, given the nearest corners.
+    std::size_t inexactFaces() const { return inexact_; }
 
     LevelMesh Read(ByteReader& in) {
         LevelMesh m;
@@ -56,7 +54,7 @@ public:
                               : std::uint64_t(CheckedI16(-std::int32_t{m.normalCount}, "shade count", in.place())) * 2;
         m.normalsOrShades = in.bytes(normalBytes);
 
-        m.firstRectangleCount = ReadFaces(in, m, kShapeRectangle, true);
+        ReadFaces(in, m, kShapeRectangle, true);
         ReadFaces(in, m, kShapeTriangle, true);
         if (!tr4Layout_) {
             ReadFaces(in, m, kShapeRectangle, false);
@@ -82,44 +80,68 @@ public:
             out.u16(p.texture);
             out.u16(p.effects);
         }
-        if (m.firstRectangleCount % 2 != 0) out.u16(0);
+        // A reader takes filler after the polygons exactly when the mesh has an odd number of
+        // quads, textured and coloured alike.
+        if (m.quads % 2 != 0) out.u16(0);
     }
 
 private:
-    // Reads one face list into polygons. Textured lists keep their texture word (a triangle's
-    // gets its orientation code); coloured lists (TR1-TR3) get texture and effects 0.
+    // Reads one face list into polygons. Textured faces get the texture word that puts each of
+    // their corners on the texel the level gave it (the corners turned where needed); coloured
+    // faces (TR1-TR3) get texture and effects 0.
     std::int16_t ReadFaces(ByteReader& in, LevelMesh& m, std::uint16_t shape, bool textured) {
-        const int corners = shape == kShapeRectangle ? 4 : 3;
-        const std::int16_t count = ReadCount(in, shape == kShapeRectangle ? "rectangle count" : "triangle count");
+        const bool quad = shape == kShapeRectangle;
+        const int corners = quad ? 4 : 3;
+        const std::int16_t count = ReadCount(in, quad ? "rectangle count" : "triangle count");
         const std::uint64_t faceBytes = 2 * (corners + 1) + (tr4Layout_ ? 2 : 0);
         in.requireRecords(static_cast<std::uint64_t>(count), faceBytes);
         for (std::int16_t i = 0; i < count; ++i) {
-            Polygon p;
+            WadPolygon p;
             p.shape = shape;
             for (int c = 0; c < corners; ++c) p.vertices[c] = in.u16();
             const std::uint16_t word = in.u16();
             if (tr4Layout_) p.effects = in.u16();
             if (textured) {
-                p.texture = word;
-                if (shape == kShapeTriangle) {
-                    if (level_.version == LevelVersion::Tr5 && word >= level_.objectTextures.size()) {
-                        in.fail(ErrorKind::IndexOutOfRange,
-                                "triangle texture index " + std::to_string(word) + " lies outside the " +
-                                    std::to_string(level_.objectTextures.size()) + " object textures");
-                    }
-                    const std::uint16_t code = ClassifyObjectTexture(level_.objectTextures, level_.version, word);
-                    p.texture = static_cast<std::uint16_t>(word ^ (code * 4096));
-                }
+                Place(in, p, word, quad);
             } else {
                 p.effects = 0;
             }
+            m.quads += quad;
             m.polygons.push_back(p);
         }
         return count;
     }
 
+    void Place(const ByteReader& in, WadPolygon& p, std::uint16_t index, bool quad) {
+        if (index >= level_.objectTextures.size()) {
+            in.fail(ErrorKind::IndexOutOfRange, std::string(quad ? "rectangle" : "triangle") + " texture index " +
+                                                    std::to_string(index) + " lies outside the " +
+                                                    std::to_string(level_.objectTextures.size()) + " object textures");
+        }
+        if (index >= kMaxSamples) {
+            in.fail(ErrorKind::IndexOutOfRange, "texture index " + std::to_string(index) + " is beyond the " +
+                                                    std::to_string(kMaxSamples) +
+                                                    " texture samples an object set can address");
+        }
+        const FacePlacement placed = PlaceFace(level_.objectTextures[index], samples_[index], index, quad);
+        const auto turned = p.vertices;
+        const int corners = quad ? 4 : 3;
+        for (int c = 0; c < corners; ++c) p.vertices[c] = turned[(c + placed.rotation) % corners];
+        p.texture = placed.word;
+        inexact_ += !placed.exact;
+    }
+
+    static std::vector<TextureSample> SamplesOf(const LoadedLevel& level) {
+        std::vector<TextureSample> samples;
+        samples.reserve(level.objectTextures.size());
+        for (const auto& t : level.objectTextures) samples.push_back(SampleOf(t, level.version));
+        return samples;
+    }
+
     const LoadedLevel& level_;
     bool tr4Layout_;
+    std::vector<TextureSample> samples_;
+    std::size_t inexact_ = 0;
 };
 
 }  // namespace
@@ -161,6 +183,10 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
                          {"object set", "mesh data", ErrorPlace::kNoOffset});
     }
     result.data = out.take();
+    if (converter.inexactFaces() > 0) {
+        report.WriteLog("Faces on textures that are no rectangle on their page (nearest corners taken): " +
+                        std::to_string(converter.inexactFaces()));
+    }
     report.SetProgress(100);
     report.SetProgress(0);
     report.WriteLog("Conversion done");
@@ -180,11 +206,6 @@ std::vector<std::uint32_t> RemapMeshPointers(std::span<const std::uint32_t> poin
     out.reserve(pointers.size());
     for (std::uint32_t p : pointers) out.push_back(FindNewMeshOffset(meshes, p));
     return out;
-}
-
-std::vector<std::uint8_t> WadAnimationRecords(const LoadedLevel& level) {
-    if (sizes::IsTr4Family(level.version)) return level.animations.bytes;
-    return std::vector<std::uint8_t>(std::size_t{level.animations.count} * sizes::Animation(LevelVersion::Tr4), 0);
 }
 
 }  // namespace vosk

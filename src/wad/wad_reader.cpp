@@ -64,28 +64,6 @@ void ReadSections(ByteReader& in, WadContents& w, Reporter& report) {
     }
 }
 
-// Reads one converted mesh at the reader's position; throws when it does not fit.
-void ReadWadMesh(ByteReader& in) {
-    in.skip(10);  // centre and radius
-    std::int16_t vertices = in.i16();
-    if (vertices < 0) in.fail(ErrorKind::DamagedData, "negative vertex count");
-    in.skip(in.requireRecords(static_cast<std::uint64_t>(vertices), 6));
-    std::int16_t normals = in.i16();
-    in.skip(normals > 0 ? std::uint64_t(normals) * 6 : std::uint64_t(-std::int32_t{normals}) * 2);
-    std::int16_t polygons = in.i16();
-    if (polygons < 0) in.fail(ErrorKind::DamagedData, "negative polygon count");
-    for (std::int16_t i = 0; i < polygons; ++i) {
-        std::uint16_t shape = in.u16();
-        if (shape == kShapeRectangle) {
-            in.skip(12);
-        } else if (shape == kShapeTriangle) {
-            in.skip(10);
-        } else {
-            in.fail(ErrorKind::DamagedData, "polygon shape " + std::to_string(shape) + " is neither 8 nor 9");
-        }
-    }
-}
-
 }  // namespace
 
 std::optional<WadContents> ReadWad(const std::string& path, Reporter& report) {
@@ -116,41 +94,40 @@ std::optional<WadContents> ReadWad(const std::string& path, Reporter& report) {
     return std::nullopt;
 }
 
-std::vector<std::string> CheckWadContents(const WadContents& wad) {
-    std::vector<std::string> problems;
-    const std::span<const std::uint8_t> meshData = wad.meshData;
-    for (std::size_t i = 0; i < wad.meshPointers.size(); ++i) {
-        const std::uint32_t p = wad.meshPointers[i];
-        const std::string which = "mesh pointer " + std::to_string(i) + " (" + std::to_string(p) + ")";
-        if (p % 2 != 0 || p >= meshData.size()) {
-            problems.push_back(which + " lies outside the " + std::to_string(meshData.size()) + " bytes of mesh data");
-            continue;
+std::vector<WadMesh> ReadWadMeshes(std::span<const std::uint8_t> meshData) {
+    ByteReader in(meshData, "mesh data");
+    std::vector<WadMesh> meshes;
+    while (!in.atEnd()) {
+        in.setSection("mesh at byte " + std::to_string(in.pos()));
+        WadMesh m;
+        m.offset = static_cast<std::uint32_t>(in.pos());
+        in.skip(10);  // centre and radius
+        const std::int16_t vertices = in.i16();
+        if (vertices < 0) in.fail(ErrorKind::DamagedData, "negative vertex count");
+        in.skip(in.requireRecords(static_cast<std::uint64_t>(vertices), 6));
+        const std::int16_t normals = in.i16();
+        in.skip(normals > 0 ? std::uint64_t(normals) * 6 : std::uint64_t(-std::int32_t{normals}) * 2);
+        const std::int16_t polygons = in.i16();
+        if (polygons < 0) in.fail(ErrorKind::DamagedData, "negative polygon count");
+        int quads = 0;
+        for (std::int16_t i = 0; i < polygons; ++i) {
+            WadPolygon p;
+            p.shape = in.u16();
+            if (p.shape != kShapeRectangle && p.shape != kShapeTriangle) {
+                in.fail(ErrorKind::DamagedData, "polygon shape " + std::to_string(p.shape) + " is neither 8 nor 9");
+            }
+            const bool quad = p.shape == kShapeRectangle;
+            for (int c = 0; c < (quad ? 4 : 3); ++c) p.vertices[c] = in.u16();
+            p.texture = in.u16();
+            p.effects = in.u16();
+            quads += quad;
+            m.polygons.push_back(p);
         }
-        ByteReader in(meshData.subspan(p), "mesh data", p);
-        in.setSection("mesh at pointer " + std::to_string(i));
-        try {
-            ReadWadMesh(in);
-        } catch (const LevelError& e) {
-            problems.push_back(which + " leads to no whole mesh: " + e.what());
-        }
+        if (quads % 2 != 0) in.skip(2);
+        m.size = static_cast<std::uint32_t>(in.pos() - m.offset);
+        meshes.push_back(std::move(m));
     }
-    const std::size_t pointers = wad.meshPointers.size();
-    for (std::size_t i = 0; i < wad.moveables.size(); ++i) {
-        const auto& m = wad.moveables[i];
-        if (std::size_t{m.firstMesh} + m.meshCount > pointers) {
-            problems.push_back("moveable " + std::to_string(i) + " uses meshes " + std::to_string(m.firstMesh) +
-                               " to " + std::to_string(m.firstMesh + m.meshCount - 1) + " of " +
-                               std::to_string(pointers) + " mesh pointers");
-        }
-    }
-    for (std::size_t i = 0; i < wad.staticMeshes.size(); ++i) {
-        if (wad.staticMeshes[i].mesh >= pointers) {
-            problems.push_back("static mesh " + std::to_string(i) + " uses mesh " +
-                               std::to_string(wad.staticMeshes[i].mesh) + " of " + std::to_string(pointers) +
-                               " mesh pointers");
-        }
-    }
-    return problems;
+    return meshes;
 }
 
 }  // namespace vosk

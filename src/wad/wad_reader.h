@@ -9,6 +9,7 @@
 
 #include "support/log.h"
 #include "wad/level_tables.h"
+#include "wad/wad_meshes.h"
 #include "wad/wad_records.h"
 
 namespace vosk {
@@ -33,9 +34,24 @@ struct WadContents {
 // with what and where).
 std::optional<WadContents> ReadWad(const std::string& path, Reporter& report);
 
-// What makes a set that reads whole still unusable: a mesh pointer that is odd, lies outside
-// the mesh data or leads to no whole converted mesh (shape codes 8 and 9 only); a moveable or
-// static mesh whose meshes lie past the mesh pointers. Empty when there is none.
+struct WadMesh {
+    std::uint32_t offset = 0;  // first byte in the mesh data
+    std::uint32_t size = 0;    // bytes, filler included
+    std::vector<WadPolygon> polygons;
+};
+
+// The meshes of a set's mesh data, back to back from its first byte, read as the format's
+// readers read them: 2 filler bytes follow the polygons exactly when the mesh has an odd
+// number of quads. Throws LevelError when they do not end exactly at the end of the data.
+std::vector<WadMesh> ReadWadMeshes(std::span<const std::uint8_t> meshData);
+
+// What makes a set that reads whole still unusable by the format's readers: mesh data that is
+// not whole meshes back to back, a mesh pointer that is not the start of one, a polygon whose
+// texture word names no sample or a shape the readers do not know (triangles 0, 2, 4, 6,
+// quads 0), a sample that runs off its 256 x 256 page or names no page of the map, a moveable
+// without meshes or with meshes past the mesh pointers, a static mesh past the mesh pointers,
+// moveables whose animation ranges run backwards or past the animations, an animation whose
+// frames or state changes lie outside theirs. Empty when there is none.
 std::vector<std::string> CheckWadContents(const WadContents& wad);
 
 }  // namespace vosk

@@ -1,6 +1,7 @@
 #include "wad/wad_writer.h"
 
 #include "support/binary_file.h"
+#include "support/file_replacement.h"
 #include "support/byte_writer.h"
 
 namespace vosk {
@@ -41,7 +42,7 @@ WadSetPaths SetPathsFor(const std::string& path) {
 
 std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedSet& set, Reporter& report) {
     ByteWriter out;
-    out.reserve(set.textureMap.size() + set.meshes.data.size() + level.frames.bytes.size() + 4096);
+    out.reserve(set.textureMap.size() + set.meshes.data.size() + set.frames.size() + 4096);
     out.u32(kWadVersion);
 
     report.WriteLog("Writing textures info");
@@ -76,12 +77,13 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
     WriteRaw(out, level.meshTrees);
 
     report.WriteLog("Writing frames...");
-    WriteRaw(out, level.frames);
+    out.u32(Count32(set.frames.size() / 2, "frames"));
+    out.bytes(set.frames);
     report.SetProgress(95);
 
     report.WriteLog("Writing moveables...");
-    out.u32(Count32(level.moveables.size(), "moveables"));
-    for (const auto& m : level.moveables) WriteMoveable(out, m);
+    out.u32(Count32(set.moveables.size(), "moveables"));
+    for (const auto& m : set.moveables) WriteMoveable(out, m);
 
     report.WriteLog("Writing static meshes...");
     out.u32(Count32(level.staticMeshes.size(), "static meshes"));
@@ -91,10 +93,10 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
     return out.take();
 }
 
-std::string BuildWasText(const LoadedLevel& level, const ObjectNames& names) {
+std::string BuildWasText(const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names) {
     std::string text;
     auto line = [&text](const std::string& name) { text += name + ":Z:\\WADEXT\\" + name + ".prk\r\n"; };
-    for (const auto& m : level.moveables) line(names.MoveableName(m.objectId));
+    for (const auto& m : set.moveables) line(names.MoveableName(m.objectId));
     for (const auto& s : level.staticMeshes) line(names.StaticName(s.staticId));
     return text;
 }
@@ -107,16 +109,18 @@ void WriteWad(const std::string& path, const LoadedLevel& level, const PreparedS
     const auto swd = ReadWholeFile(dataDir / kSwdTemplate, kSwdTemplate);
     const auto sam = ReadWholeFile(dataDir / kSamTemplate, kSamTemplate);
 
+    // All five are written beside their names first and replace the earlier set together.
+    FileReplacement set5;
     report.WriteLog("Opening " + path + "...");
-    const std::vector<std::uint8_t> wad = BuildWadFile(level, set, report);
-    WriteFileAtomically(files.wad, wad, "object set");
+    set5.stage(files.wad, BuildWadFile(level, set, report), "object set");
 
     report.WriteLog("Building WAS");
-    WriteFileAtomically(files.was, AsBytes(BuildWasText(level, names)), "object names list");
+    set5.stage(files.was, AsBytes(BuildWasText(level, set, names)), "object names list");
 
-    WriteFileAtomically(files.sfx, sfx, "sound map");
-    WriteFileAtomically(files.swd, swd, "sprites");
-    WriteFileAtomically(files.sam, sam, "sample list");
+    set5.stage(files.sfx, sfx, "sound map");
+    set5.stage(files.swd, swd, "sprites");
+    set5.stage(files.sam, sam, "sample list");
+    set5.commit();
     report.WriteLog("Done");
 }
 

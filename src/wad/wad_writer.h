@@ -28,6 +28,8 @@ struct PreparedSet {
     WadMeshes meshes;
     std::vector<std::uint32_t> meshPointers;  // offsets into meshes.data
     std::vector<std::uint8_t> animations;     // 40-byte records
+    std::vector<std::uint8_t> frames;         // keyframes in the later layout
+    std::vector<MoveableRecord> moveables;    // those with meshes
 };
 
 // The five files of a set saved as `path`: the folder and the file name with its last four
@@ -41,12 +43,14 @@ WadSetPaths SetPathsFor(const std::string& path);
 // The .wad bytes, logging each section as it is laid out.
 std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedSet& set, Reporter& report);
 
-// One line per moveable, then one per static mesh: NAME:Z:\WADEXT\NAME.prk, lines ending CR LF.
-std::string BuildWasText(const LoadedLevel& level, const ObjectNames& names);
+// One line per moveable of the set, then one per static mesh: NAME:Z:\WADEXT\NAME.prk, lines
+// ending CR LF.
+std::string BuildWasText(const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names);
 
 // Writes the five files. Everything that can be checked beforehand (the file name, the
-// templates in `dataDir`) is checked before the first file is written; each file is written
-// whole or not at all. Throws LevelError.
+// templates in `dataDir`) is checked before the first file is written; the five are written
+// to temporary files and replace the earlier set only when all are complete, so a failed save
+// leaves the earlier set whole. Throws LevelError.
 void WriteWad(const std::string& path, const LoadedLevel& level, const PreparedSet& set, const ObjectNames& names,
               const std::filesystem::path& dataDir, Reporter& report);
 

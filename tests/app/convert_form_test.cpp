@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include "app/convert/gui/convert_form.h"
 #include "app/convert/gui/settings_file.h"
+#include "app/convert/gui/wrap_check_box.h"
 #include "fake_dialogs.h"
 #include "support/binary_file.h"
 #include "test_levels.h"
@@ -139,6 +141,10 @@ private slots:
     void extractWadReadsTheTr4Level();
     void droppedFileFillsAPathBox();
     void exitClosesTheWindow();
+    void buildAllBuildsEveryListedLevelAndSumsUp();
+    void commandLineAllSucceedsOnlyWhenEveryLevelIsDone();
+    void missingOptimiserIsNamedWhenTheBuildStarts();
+    void everyOptionCaptionFitsItsPlace();
 };
 
 void ConvertFormTest::firstStartAsksForTheEditorFolderAndShowsTheStartState() {
@@ -550,6 +556,134 @@ void ConvertFormTest::exitClosesTheWindow() {
     QVERIFY(!form.isVisible());
     const std::string log = FileText(h.files / "vosk.log");
     QVERIFY(log.find("] VOSK ends\r\n") != std::string::npos);
+}
+
+void ConvertFormTest::buildAllBuildsEveryListedLevelAndSumsUp() {
+    Harness h;
+    auto source = h.level(LevelVersion::Tr4, 61, "source.tr4");
+    auto base = h.level(LevelVersion::Tr3, 62, "base.tr2");
+    std::ofstream(h.levels / "castle.tom") << "room file";
+    // Level 1 is a room file: the editor's compiler runs first, as for "&Build level". Level 2
+    // has a base that is no level and fails; level 3 after it is still built.
+    auto fakeCompiler = [&](const std::filesystem::path& trle, const std::string&) {
+        return std::optional<ExternalCommand>(ExternalCommand{
+            "/bin/cp", {source.string(), (trle / "DATA" / "castle.TR4").string()}, trle});
+    };
+    std::ofstream(h.levels / "notalevel.tr2") << "not a level";
+    h.writeSettings(h.settingsWith({
+        Entry("Direct", source.string(), base.string(), (h.levels / "a.tr2").string()),
+        Entry("Room", (h.levels / "castle.tom").string(), base.string(), (h.levels / "b.tr2").string()),
+        Entry("Broken", source.string(), (h.levels / "notalevel.tr2").string(), (h.levels / "c.tr2").string()),
+        Entry("Last", source.string(), base.string(), (h.levels / "d.tr2").string()),
+    }));
+    ConvertForm& form = h.start({}, fakeCompiler);
+    QSignalSpy all(&form, &ConvertForm::allBuilt);
+    auto* buildAll = h.get<QPushButton>("BuildAll");
+    QCOMPARE(buildAll->text(), QStringLiteral("Build a&ll"));
+    // In the free strip under the progress bar, clear of every other control of the window.
+    for (QWidget* other : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != buildAll && other->isVisible()) {
+            QVERIFY2(!other->geometry().intersects(buildAll->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    buildAll->click();
+    QVERIFY(form.busy());
+    QVERIFY(!buildAll->isEnabled());
+    QVERIFY(!h.get<QPushButton>("Command1")->isEnabled());
+    QVERIFY(all.wait(kJobTimeoutMs));
+
+    QCOMPARE(all.first().first().toBool(), false);
+    QVERIFY(!form.busy());
+    QVERIFY(buildAll->isEnabled());
+    const QStringList lines = Lines(h.get<QListWidget>("l"));
+    const QString text = lines.join(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("Building level 0: Direct"));
+    QVERIFY2(lines.indexOf(QStringLiteral("Building level 1: Room")) < lines.indexOf(QStringLiteral("Compiling TOM")), qPrintable(text));
+    QCOMPARE(lines.count(QStringLiteral("Conversion done")), 3);
+    // Generated levels place objects the base level has no moveable for: the compatibility check
+    // warns, and the same number of times for each of the three built from the same pair.
+    const QStringList tail = lines.mid(lines.size() - 5);
+    QCOMPARE(tail.first(), QStringLiteral("Build all: 4 levels, 0 done, 3 done with warnings, 1 failed"));
+    const qsizetype warnings = lines.filter(QRegularExpression(QStringLiteral("^Warning: "))).size();
+    QVERIFY2(warnings > 0 && warnings % 3 == 0, qPrintable(text));
+    const QString each = QStringLiteral(": done with %1 warnings").arg(warnings / 3);
+    QCOMPARE(tail.mid(1), (QStringList{QStringLiteral("   0 Direct") + each, QStringLiteral("   1 Room") + each,
+                                       QStringLiteral("   2 Broken: failed"), QStringLiteral("   3 Last") + each}));
+    for (const char* written : {"a.tr2", "b.tr2", "d.tr2"}) QVERIFY2(std::filesystem::exists(h.levels / written), written);
+}
+
+void ConvertFormTest::commandLineAllSucceedsOnlyWhenEveryLevelIsDone() {
+    Harness h;
+    auto source = h.level(LevelVersion::Tr4, 71, "source.tr4");
+    auto base = h.level(LevelVersion::Tr2, 72, "base.tr2");
+    const LevelEntry first = Entry("one", source.string(), base.string(), (h.levels / "one.tr2").string());
+    const LevelEntry second = Entry("two", source.string(), base.string(), (h.levels / "two.tr2").string());
+    h.writeSettings(h.settingsWith({first, second}));
+    ConvertForm& form = h.start({QStringLiteral("--all")});
+    QVERIFY(form.commandLineMode());
+    QCOMPARE(form.size(), QSize(424, 379));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+    QCOMPARE(h.exits, std::vector<int>{kExitDone});
+    QVERIFY(std::filesystem::exists(h.levels / "one.tr2") && std::filesystem::exists(h.levels / "two.tr2"));
+
+    // The first level fails (its source is missing); the second is still built, and the status says failure.
+    std::filesystem::remove(h.levels / "two.tr2");
+    h.writeSettings(h.settingsWith({Entry("gone", (h.levels / "missing.tr4").string(), base.string(),
+                                          (h.levels / "x.tr2").string()),
+                                    second}));
+    h.exits.clear();
+    h.start({QStringLiteral("--all")});
+    QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+    QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
+    QVERIFY(std::filesystem::exists(h.levels / "two.tr2"));
+    const QStringList lines = Lines(h.get<QListWidget>("l"));
+    QVERIFY2(lines.contains(QStringLiteral("Build all: 2 levels, 0 done, 1 done with warnings, 1 failed")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+
+    // An empty list is a wrong command line, not a success.
+    h.writeSettings(h.settingsWith({}));
+    h.exits.clear();
+    h.start({QStringLiteral("--all")});
+    QTRY_VERIFY(!h.exits.empty());
+    QCOMPARE(h.exits, std::vector<int>{kExitBadArguments});
+}
+
+void ConvertFormTest::missingOptimiserIsNamedWhenTheBuildStarts() {
+    Harness h;
+    auto source = h.level(LevelVersion::Tr4, 81, "source.tr4");
+    auto base = h.level(LevelVersion::Tr2, 82, "base.tr2");
+    LevelEntry entry = Entry("opt", source.string(), base.string(), (h.levels / "new.tr2").string());
+    entry.OptimizeTextures = kFlagSet;
+    h.writeSettings(h.settingsWith({entry}));
+    ConvertForm& form = h.start();
+    QVERIFY(h.get<QCheckBox>("Check3")->isChecked());
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+    h.get<QPushButton>("Command1")->click();
+    // Named before the level is built, so that the user can stop and untick the option.
+    const QStringList first = Lines(h.get<QListWidget>("l"));
+    QVERIFY(!first.isEmpty());
+    QVERIFY2(first.first().startsWith(QStringLiteral("Warning: the texture optimiser ") + Q(h.files / "toptimizer.exe")),
+             qPrintable(first.first()));
+    QVERIFY(first.first().contains(QStringLiteral("Untick \"Optimize textures with toptimizer.exe\"")));
+    QVERIFY(done.wait(kJobTimeoutMs));
+    // The error at the end stays.
+    QCOMPARE(done.first().first().toInt(), int{kConversionFailed});
+
+    // With the option unticked the missing program does not matter, and nothing is said.
+    h.get<QCheckBox>("Check3")->click();
+    h.get<QPushButton>("Command1")->click();
+    QVERIFY(done.wait(kJobTimeoutMs));
+    QCOMPARE(done.last().first().toInt(), int{kConversionDone});
+    QVERIFY(!Lines(h.get<QListWidget>("l")).first().startsWith(QStringLiteral("Warning: ")));
+}
+
+void ConvertFormTest::everyOptionCaptionFitsItsPlace() {
+    Harness h;
+    h.writeSettings(h.settingsWith({Entry("x", "", "", "")}));
+    ConvertForm& form = h.start();
+    const auto boxes = form.findChildren<WrapCheckBox*>();
+    QCOMPARE(boxes.size(), qsizetype{5});
+    for (WrapCheckBox* box : boxes) QVERIFY2(box->captionFits(), qPrintable(box->text()));
 }
 
 QTEST_MAIN(ConvertFormTest)

@@ -90,11 +90,13 @@ struct Harness {
     }
 };
 
-QStringList ExpectedNames(LevelVersion v) {
+// The names the tree lists: every moveable of the level (TR5 levels also one without meshes,
+// which a saved set leaves out), then every static mesh.
+std::pair<QStringList, QStringList> ExpectedNames(LevelVersion v) {
     gen::Level level = gen::Generate(SmallLevel(v));
-    QStringList out;
-    for (const auto& m : level.moveables) out << QStringLiteral("MOVEABLE_%1").arg(m.objectId);
-    for (const auto& s : level.staticMeshes) out << QStringLiteral("STATIC_%1").arg(s.staticId);
+    std::pair<QStringList, QStringList> out;
+    for (const auto& m : level.moveables) out.first << QStringLiteral("MOVEABLE_%1").arg(m.objectId);
+    for (const auto& s : level.staticMeshes) out.second << QStringLiteral("STATIC_%1").arg(s.staticId);
     return out;
 }
 
@@ -154,15 +156,17 @@ void PelloxWindowsTest::openingALevelListsItsObjects() {
     QCOMPARE(h.tree()->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("R"));
     QCOMPARE(h.tree()->topLevelItem(1)->text(0), QStringLiteral("Static meshes"));
     QCOMPARE(h.tree()->topLevelItem(1)->data(0, Qt::UserRole).toString(), QStringLiteral("S"));
-    QStringList expected = ExpectedNames(v);
-    QCOMPARE(h.children(0), expected.mid(0, 3));
-    QCOMPARE(h.children(1), expected.mid(3, 2));
+    const auto [moveables, statics] = ExpectedNames(v);
+    QCOMPARE(moveables.size(), v == LevelVersion::Tr5 ? 4 : 3);
+    QCOMPARE(statics.size(), 2);
+    QCOMPARE(h.children(0), moveables);
+    QCOMPARE(h.children(1), statics);
     QVERIFY(h.list("l")->count() > 0);
 
     // A second level replaces the first; the roots stay two.
     QVERIFY(h.open(path));
     QCOMPARE(h.tree()->topLevelItemCount(), 2);
-    QCOMPARE(h.children(0).size(), 3);
+    QCOMPARE(h.children(0).size(), moveables.size());
 }
 
 void PelloxWindowsTest::cancelledOpenChangesNothing() {
@@ -207,7 +211,7 @@ void PelloxWindowsTest::savesAnObjectSet() {
         auto b = ReadWholeFile(h.root / "sets" / "castle.was", "was");
         return std::string(b.begin(), b.end());
     }();
-    const QStringList names = ExpectedNames(LevelVersion::Tr4);
+    const QStringList names = ExpectedNames(LevelVersion::Tr4).first;
     QVERIFY(was.starts_with(names[0].toStdString() + ":Z:\\WADEXT\\" + names[0].toStdString() + ".prk\r\n"));
     QVERIFY(h.list("l2")->count() > 0);
     QCOMPARE(h.list("l2")->count(), h.list("l3")->count());
@@ -258,7 +262,7 @@ void PelloxWindowsTest::droppedLevelIsOpened() {
     QApplication::sendEvent(&h.main(), &drop);
     QVERIFY(ended.wait(kJobTimeoutMs));
     QVERIFY(ended.first().first().toBool());
-    QCOMPARE(h.children(0), ExpectedNames(LevelVersion::Tr2).mid(0, 3));
+    QCOMPARE(h.children(0), ExpectedNames(LevelVersion::Tr2).first);
 }
 
 void PelloxWindowsTest::keepsItsFirstSize() {

@@ -133,6 +133,28 @@ TEST(CinematicFrames, CamerasFollowEachOtherAndNegativeTimersMakeNoFrames) {
     for (std::size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(frames[k][6], k < 2 ? 7 : 9) << k;
 }
 
+// Level builders leave most timers at 0; such cameras make no frames, and nothing about them
+// (not even a target out of reach) stops the others. A camera level with its target in Z
+// (dz = 0) starts at the angle atan2(dx, 0): +pi/2 or -pi/2 by the sign of dx.
+TEST(CinematicFrames, TimerZeroCamerasArePassedOverAndFlatZCamerasHaveAnAngle) {
+    FlybyCamera idle = Camera(0, 1000, 2);
+    idle.targetX = 2000000000;  // D far beyond 16 bits: would be an error if it made frames
+    idle.targetZ = idle.z;
+    FlybyCamera flat = Camera(1, 0, 2);
+    flat.targetZ = flat.z;  // dx 300, dz 0: D 300, A = pi/2, so P = 0 and Q = 300
+    FlybyCamera flatBack = flat;
+    flatBack.targetX = flat.x - 300;  // dx -300: A = -pi/2, Q = -300
+    Recorder r;
+    // B = atan(300 / -200): D sin B = -249.6, R = -250; with dx -300, D sin B = 249.6, R = 249.
+    const std::vector<Words> want = {{1200, -250, 1100, 1200 + 300, -250 - 250, 1100 + 0, 7, 0},
+                                     {600, -250, 1100, 600 - 300, -250 + 249, 1100 + 0, 7, 0}};
+    EXPECT_EQ(Build({idle, flat, idle, flatBack}, r), want);
+    EXPECT_EQ(r.sink.messagesOnly(), std::vector<std::string>{"Building cinematic frames"});
+
+    Recorder alone;
+    EXPECT_TRUE(Build({idle}, alone).empty());
+}
+
 TEST(CinematicFrames, RangeErrors) {
     struct Case {
         const char* name;
@@ -140,17 +162,12 @@ TEST(CinematicFrames, RangeErrors) {
         PlayerPosition player;
         ErrorKind kind;
     };
-    FlybyCamera flatZ = Camera(2, 0, 0);
-    flatZ.targetZ = flatZ.z;
-    FlybyCamera noTimer = Camera(0, 0, 0);
     FlybyCamera farTarget = Camera(1, 0, 0);
     farTarget.targetX = 40000;  // D above 32767
     FlybyCamera swingOut = Camera(1, 0, 2);
     swingOut.targetZ = 32700, swingOut.z = 32300;  // camera Z word = 32700 + 400
     FlybyCamera longShot = Camera(20000, 0, 0);
     const Case cases[] = {
-        {"dz = 0", {flatZ}, kPlayer, ErrorKind::DivisionByZero},
-        {"timer 0", {noTimer}, kPlayer, ErrorKind::DivisionByZero},
         {"player far away", {Camera(1, 0, 0)}, {-40000, 0, 0}, ErrorKind::Overflow},
         {"distance above 32767", {farTarget}, {0, 0, 0}, ErrorKind::Overflow},
         {"swung camera word", {swingOut}, {0, 0, 0}, ErrorKind::Overflow},

@@ -94,8 +94,7 @@ TEST(ConvertLevelExits, InputChecksEndEarlyWithTheirOwnLines) {
             EXPECT_TRUE(run.rec.messages.empty());
         }
         EXPECT_EQ(run.rec.fileOnly, (std::vector<std::string>{"", "Conversion begins", ""}));
-        ASSERT_TRUE(fs::exists(dir / "new.tr2"));  // opened before the checks, left empty
-        EXPECT_EQ(fs::file_size(dir / "new.tr2"), 0u);
+        EXPECT_FALSE(fs::exists(dir / "new.tr2"));  // nothing is written before the level is complete
     }
 }
 
@@ -134,9 +133,24 @@ TEST(ConvertLevelExits, ANewLevelThatIsAnInputIsRefusedBeforeAnythingIsDeleted) 
     EXPECT_FALSE(fs::exists(dir / "geometry.tmp"));
 }
 
+TEST(ConvertLevelExits, ANewLevelInAFolderThatDoesNotExistIsNamedAsSuch) {
+    ScratchFolder dir("no_folder");
+    WriteBytes(dir / "source.tr4", Tr4Source());
+    WriteBytes(dir / "base.tr2", Tr3Base());
+    const fs::path missing = dir / "not" / "there";
+    ConversionRun run;
+    Convert(run, dir / "source.tr4", dir / "base.tr2", missing / "new.tr2", {});
+    EXPECT_EQ(run.result.outcome, ConvertOutcome::EarlyExit);
+    const std::string text = "The folder of the new level does not exist: " + missing.string();
+    EXPECT_EQ(run.rec.messagesOnly().back(), "ConvertLevel() -> Error: " + text);
+    ASSERT_EQ(run.rec.messages.size(), 1u);
+    EXPECT_EQ(run.rec.messages[0].text, text);
+    EXPECT_FALSE(fs::exists(dir / "not"));  // nothing is created on the user's behalf
+}
+
 // Damaged, truncated and oversized input ends in the error exit: one message box, the log line
-// description (number), and the incomplete new level removed.
-TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {
+// description (number), and no new level.
+TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndWritesNoLevel) {
     struct Case {
         const char* name;
         std::function<Bytes()> source;
@@ -228,21 +242,19 @@ TEST(ConvertLevelExits, BadInputTakesTheErrorExitAndRemovesTheIncompleteLevel) {
         EXPECT_EQ(run.rec.messages[0].title, "Error");
         EXPECT_EQ(run.rec.messages[0].text, run.result.message);
         std::vector<std::string> lines = run.rec.messagesOnly();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
-        EXPECT_EQ(lines.back(), "ConvertLevel() -> Incomplete new level removed: '" + (dir / "new.tr2").string() + "'");
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
         EXPECT_FALSE(fs::exists(dir / "new.tr2"));
     }
 }
 
-// A base cut anywhere before the end of its colour map cannot give a complete level.
+// A base cut anywhere, its samples included, cannot give a complete level.
 TEST(ConvertLevelExits, ABaseCutInAnySectionTakesTheErrorExit) {
     ScratchFolder dir("cut_base");
     Bytes base = Tr3Base();
     LevelMap map = WalkLevel(base, "base.tr2");
     WriteBytes(dir / "source.tr4", Tr4Source());
     for (const SectionInfo& s : map.sections) {
-        if (s.offset >= map.at(section::kColourMap).end()) break;
         if (s.size < 2) continue;
         SCOPED_TRACE(s.name);
         WriteBytes(dir / "base.tr2", Bytes(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(s.offset + s.size / 2)));

@@ -118,14 +118,13 @@ TEST(ConvertLevelTr3, GeneratedLevelsConvertSectionBySection) {
         EXPECT_TRUE(fs::exists(dir / "rooms3.dat"));
         EXPECT_EQ(fs::file_size(dir / "rooms3.dat"), 0u);
 
-        // Palettes and pages: every 8-bit page blank, the base's 16-bit pages, then the
-        // source's room pages.
+        // Palettes and pages: the base's 8-bit pages, the source's room pages in the base's
+        // palette, the base's 16-bit pages, then the source's room pages.
         EXPECT_EQ(ToBytes(out.section(sec::kPalette)), ToBytes(base.section(sec::kPalette)));
         EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
         const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
         ASSERT_EQ(out.count(sec::kPages8), basePages + static_cast<std::uint32_t>(k.pages));
-        View pages8 = out.records(sec::kPages8);
-        EXPECT_TRUE(std::all_of(pages8.begin(), pages8.end(), [](std::uint8_t b) { return b == 0; }));
+        CheckPages8(out, base, src, k.pages);
         CheckPages16(out, base, src, k.pages);
 
         // Sections taken whole from the base, and from the source.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kItem = 24;           // a TR4 source item
 constexpr std::size_t kPage16 = 131072;     // 256 x 256 16-bit pixels
+constexpr std::size_t kPage8 = 65536;       // 256 x 256 palette indices
 
 }  // namespace
 
@@ -144,6 +145,49 @@ void CheckPages16(const WalkedLevel& out, const WalkedLevel& base, const WalkedL
     Bytes sourcePages16 = src.inflated(sec::kChunk16);
     EXPECT_EQ(ToBytes(pages16.subspan(basePages16.size())),
               ToBytes(View(sourcePages16).first(kPage16 * static_cast<std::size_t>(pages))));
+}
+
+void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages) {
+    View pages8 = out.records(sec::kPages8);
+    View basePages8 = base.records(sec::kPages8);
+    ASSERT_EQ(pages8.size(), basePages8.size() + kPage8 * static_cast<std::size_t>(pages));
+    EXPECT_EQ(ToBytes(pages8.first(basePages8.size())), ToBytes(basePages8));
+
+    View palette = base.section(sec::kPalette);
+    auto distance = [&](std::uint16_t texel, std::size_t entry) {
+        const int texelRgb[3] = {(texel >> 10 & 31) * 8, (texel >> 5 & 31) * 8, (texel & 31) * 8};
+        int d = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int diff = texelRgb[k] - 4 * palette[3 * entry + static_cast<std::size_t>(k)];
+            d += diff * diff;
+        }
+        return d;
+    };
+    std::vector<int> verdict(32768, -1);  // per colour: the index once checked
+    Bytes sourcePages16 = src.inflated(sec::kChunk16);
+    View mapped = pages8.subspan(basePages8.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < mapped.size() && wrong < 5; ++i) {
+        const auto texel = static_cast<std::uint16_t>(sourcePages16[2 * i] | sourcePages16[2 * i + 1] << 8);
+        const std::uint8_t got = mapped[i];
+        bool right;
+        if ((texel & 0x8000) == 0) {
+            right = got == 0;
+        } else if (verdict[texel & 0x7FFF] >= 0) {
+            right = verdict[texel & 0x7FFF] == got;
+        } else {
+            right = got != 0;
+            for (std::size_t e = 1; e < 256 && right; ++e) {
+                const int d = distance(texel, e), mine = distance(texel, got);
+                right = e < got ? d > mine : d >= mine;
+            }
+            if (right) verdict[texel & 0x7FFF] = got;
+        }
+        if (!right) {
+            ++wrong;
+            ADD_FAILURE() << "texel " << i << " (0x" << std::hex << texel << std::dec << ") got index " << int(got);
+        }
+    }
 }
 
 gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {

@@ -86,6 +86,12 @@ void CheckKeptRoomFields(const Tr4Room& got, const gen::Room& src, const Texture
 // The new level's 16-bit pages: the base's, then the source's first `pages` room pages.
 void CheckPages16(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages);
 
+// The new level's 8-bit pages: the base's as they are, then the source's first `pages` room
+// pages matched to the base's palette: index 0 exactly for transparent texels (bit 15 clear),
+// otherwise the entry 1 to 255 nearest in 8-bit space (texel channels x 8, palette x 4), the
+// lowest of equally near ones.
+void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages);
+
 // The player the cinematic frames start from: the last item with object ID 0, or the first
 // when "Erase items" keeps only that one.
 gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);

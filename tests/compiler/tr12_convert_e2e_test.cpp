@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert_fixture.h"
 #include "e2e_checks.h"
 #include "formats/record_sizes.h"
 #include "rooms/room_reader.h"
+#include "rooms/shade_scale.h"
 
 using namespace vosk;
 using namespace vosk::test;
@@ -20,11 +22,11 @@ namespace {
 bool Tr1Family(LevelVersion v) { return v == LevelVersion::Tr1 || v == LevelVersion::Tub; }
 
 // A source object texture as a TR1 or TR2 level holds it: attribute 2 written as 1, the tile
-// (a signed word, triangle flag and all) moved past the base's pages, the corners as they are.
+// without the triangle flag moved past the base's pages, the corners as they are.
 Bytes Tr12TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
     ByteWriter w;
     w.u16(t.attribute == 2 ? 1 : t.attribute);
-    w.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(t.tile) + static_cast<std::int32_t>(basePages)));
+    w.u16(static_cast<std::uint16_t>((t.tile & 0x7FFF) + basePages));
     for (const auto& c : t.corners) {
         w.u8(c.xCoordinate);
         w.u8(c.xPixel);
@@ -35,8 +37,18 @@ Bytes Tr12TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
 }
 
 std::uint16_t BoxWordTr2(std::uint16_t w) { return w == 0x7FF6 ? 0xFFFF : static_cast<std::uint16_t>((w >> 4) & 0x7FF); }
-std::int16_t ShadeTr2(std::int16_t lighting) {
-    return static_cast<std::int16_t>(((static_cast<std::uint16_t>(lighting) >> 10) & 31) * 256);
+// A shade or ambient of TR1 and TR2: 0 (brightest) to 8191.
+void ExpectShadeInRange(std::int32_t shade, const char* what) {
+    EXPECT_GE(shade, 0) << what;
+    EXPECT_LE(shade, 8191) << what;
+}
+
+Tr4Light Tr4LightOf(const gen::RoomLight& l) {
+    Tr4Light t;
+    t.Red = l.red, t.Green = l.green, t.Blue = l.blue;
+    t.LightType = l.type;
+    t.Intensity = l.intensity;
+    return t;
 }
 
 void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, const TextureCheck& textures) {
@@ -47,10 +59,12 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
     ASSERT_EQ(got.Vertices.size(), src.vertices.size());
     for (std::size_t i = 0; i < src.vertices.size(); ++i) {
         const auto& v = src.vertices[i];
-        std::int16_t shade = ShadeTr2(v.lighting);
-        RoomVertex want = tr1 ? RoomVertex{v.x, v.y, v.z, v.lighting, 0, 0}
+        // Both targets: the colour's shade, 0 brightest (the TR1 vertex has no attributes or colour).
+        std::int16_t shade = VertexShadeOfColour(static_cast<std::uint16_t>(v.lighting));
+        RoomVertex want = tr1 ? RoomVertex{v.x, v.y, v.z, shade, 0, 0}
                               : RoomVertex{v.x, v.y, v.z, shade, v.attributes, static_cast<std::uint16_t>(shade)};
         EXPECT_EQ(got.Vertices[i], want) << "vertex " << i;
+        ExpectShadeInRange(got.Vertices[i].Lighting, "vertex shade");
     }
     ASSERT_EQ(got.Sectors.size(), src.sectors.size());
     for (std::size_t i = 0; i < src.sectors.size(); ++i) {
@@ -58,8 +72,10 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
         std::uint16_t box = tr1 ? s.boxIndex : BoxWordTr2(s.boxIndex);
         EXPECT_EQ(got.Sectors[i], (RoomSector{s.floorDataIndex, box, s.roomBelow, s.floor, s.roomAbove, s.ceiling}));
     }
+    ExpectShadeInRange(got.Ambient1, "ambient");
     if (tr1) {
-        EXPECT_EQ(got.Ambient1, static_cast<std::int16_t>(src.ambient1));  // the colour's low word
+        EXPECT_EQ(got.Ambient1, Tr1AmbientOfRoomColour(static_cast<std::int16_t>(src.ambient1),
+                                                       static_cast<std::int16_t>(src.ambient2)));
     } else {
         std::int16_t ambient = static_cast<std::int16_t>(8191 - 32 * static_cast<std::int16_t>(src.ambient2));
         EXPECT_EQ(got.Ambient1, ambient);
@@ -71,9 +87,10 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
     for (std::size_t i = 0; i < src.lights.size(); ++i) {
         const auto& l = src.lights[i];
         if (tr1) {
-            // Intensity as it is for every type, fade from Out alone.
-            EXPECT_EQ(got.Tr1Lights[i], (Tr1Light{l.x, l.y, l.z, static_cast<std::uint16_t>(l.intensity),
+            // Intensity on TR1's scale, fade from Out alone.
+            EXPECT_EQ(got.Tr1Lights[i], (Tr1Light{l.x, l.y, l.z, Tr1LightIntensity(Tr4LightOf(l)),
                                                   static_cast<std::uint32_t>(std::nearbyint(l.out))}));
+            EXPECT_LE(got.Tr1Lights[i].Intensity, 8191);
         } else {
             auto intensity = static_cast<std::int16_t>(l.type == 3 ? -l.intensity : l.intensity);
             std::int32_t fade = l.type == 1 ? static_cast<std::int32_t>(std::nearbyint(l.out - l.in)) : 0;
@@ -186,6 +203,15 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         ScratchFolder dir("tr12");
         gen::Level srcModel = gen::Generate({.version = LevelVersion::Tr4, .seed = k.seed, .rooms = k.rooms,
                                              .pages = k.pages});
+        auto& flybys = srcModel.flybyCameras;
+        if (k.cutScene) {
+            // Level builders leave most timers at 0, and a camera may look straight along X.
+            ASSERT_GE(flybys.size(), 3u);
+            flybys[0].timer = 0;
+            flybys[1].targetZ = flybys[1].z;
+            flybys[2].timer = 0;
+            flybys[2].targetZ = flybys[2].z;
+        }
         WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
         WriteBytes(dir / k.baseName,
                    gen::GenerateLevel({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3}));
@@ -207,16 +233,12 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         EXPECT_EQ(LoadU32(out.bytes.data()), LoadU32(base.bytes.data()));
         EXPECT_TRUE(out.map.warnings.empty());
 
-        // Pages: TR2 blank 8-bit pages with both palettes; TR1 and Unfinished Business the
-        // base's 8-bit pages and one blank page per source room page.
+        // Pages: the base's 8-bit pages, then the source's room pages in the base's palette;
+        // TR2 also both runs of 16-bit pages.
         const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
         ASSERT_EQ(out.count(sec::kPages8), basePages + static_cast<std::uint32_t>(k.pages));
-        View pages8 = out.records(sec::kPages8);
-        View blank8 = tr1 ? pages8.subspan(base.records(sec::kPages8).size()) : pages8;
-        EXPECT_EQ(blank8.size(), std::size_t{65536} * (tr1 ? k.pages : basePages + k.pages));
-        EXPECT_TRUE(std::all_of(blank8.begin(), blank8.end(), [](std::uint8_t b) { return b == 0; }));
+        CheckPages8(out, base, src, k.pages);
         if (tr1) {
-            EXPECT_EQ(ToBytes(pages8.first(base.records(sec::kPages8).size())), ToBytes(base.records(sec::kPages8)));
             EXPECT_EQ(out.map.find(sec::kPages16), nullptr);
         } else {
             EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
@@ -246,6 +268,11 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         const auto& sourceTextures = srcModel.objectTextures;
         TextureCheck check{out.records(sec::kObjectTextures), 20, baseCount, sourceTextures.size(),
                            [&](std::size_t s) { return Tr12TextureFrom(sourceTextures[s], basePages); }};
+        // No page word keeps the TR4 triangle flag (the older engines take it for a page).
+        View newTextures = out.records(sec::kObjectTextures);
+        for (std::size_t at = 0; at + 20 <= newTextures.size(); at += 20) {
+            EXPECT_EQ(LoadU16(newTextures.data() + at + 2) & 0x8000, 0) << "object texture " << at / 20;
+        }
 
         // Rooms in the target's layout, every face pointing at its new texture.
         ASSERT_EQ(out.map.rooms.size(), srcModel.rooms.size());
@@ -279,6 +306,9 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         std::uint64_t baseTail = base.map.at(sec::kCinematicFrames).offset;
         if (k.cutScene) {
             CheckCinematicFrames(out, src, CinematicPlayer(srcModel, k.eraseItems));
+            std::uint64_t frames = 0;  // the timer-0 cameras make none
+            for (const auto& c : flybys) frames += static_cast<std::uint64_t>(std::max<int>(c.timer, 0));
+            EXPECT_EQ(out.count(sec::kCinematicFrames), frames);
             outTail = out.map.at(sec::kCinematicFrames).end();
             baseTail = base.map.at(sec::kCinematicFrames).end();
         }

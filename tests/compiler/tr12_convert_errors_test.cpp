@@ -63,7 +63,7 @@ void ConvertIn(const ScratchFolder& dir, Tr12Run& r, const Bytes& source, const 
 }  // namespace
 
 // Each case ends in the error exit (one message box, the line "description (number)", the
-// incomplete level removed), or, where the limit does not apply to that target, converts.
+// no new level written), or, where the limit does not apply to that target, converts.
 TEST(ConvertLevelTr12Errors, LimitsAndDamageEndInTheErrorExitNamingTheLevel) {
     struct Case {
         const char* name;
@@ -124,8 +124,8 @@ TEST(ConvertLevelTr12Errors, LimitsAndDamageEndInTheErrorExitNamingTheLevel) {
         ASSERT_EQ(r.run.rec.messages.size(), 1u);
         EXPECT_EQ(r.run.rec.messages[0].title, "Error");
         std::vector<std::string> lines = r.run.rec.messagesOnly();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], r.run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), r.run.result.message + " (" + std::to_string(static_cast<int>(c.kind)) + ")");
         EXPECT_FALSE(fs::exists(r.newLevel));
     }
 }

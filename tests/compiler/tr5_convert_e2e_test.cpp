@@ -203,7 +203,10 @@ void CheckRoom(const WalkedLevel& out, const RoomInfo& info, const gen::Room& sr
 
     // Vertices: floats, a zero normal, the lighting word's channels x 8, alpha 255.
     ASSERT_EQ(info.vertices, src.vertices.size());
-    EXPECT_EQ(h.vertexDataSize, 28 * src.vertices.size() + 2);
+    // As in the game's own levels: 28 bytes a vertex and nothing after them, so the vertices
+    // end the room.
+    EXPECT_EQ(h.vertexDataSize, 28 * src.vertices.size());
+    EXPECT_EQ(h.dataStart + h.verticesOffset + h.vertexDataSize, info.offset + info.size);
     in.seek(h.dataStart + h.verticesOffset);
     for (const auto& v : src.vertices) {
         EXPECT_EQ(in.f32(), float(v.x));

@@ -137,10 +137,9 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
             if (p.name == section::kTr5Header) levelDataStart = p.offset + p.size;
         }
         for (const gen::SectionPlace& p : places) {
-            if (p.inGeometry || p.name == section::kSampleBlock || p.name == section::kVersionWord) continue;
+            if (p.inGeometry || p.name == section::kVersionWord) continue;
             for (std::size_t cut : {p.offset + 2, p.offset + p.size / 2, p.offset + p.size - 1}) {
                 if (cut < p.offset || cut >= p.offset + p.size) continue;
-                if (p.name == section::kSamples && cut >= p.offset + 4) continue;  // the rest is opaque
                 SCOPED_TRACE(Describe(o) + ": cut at " + std::to_string(cut) + " inside " + p.name);
                 std::span<const std::uint8_t> shortened(bytes.data(), cut);
                 try {
@@ -148,7 +147,7 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
                     ADD_FAILURE() << "no error";
                 } catch (const LevelError& e) {
                     // TR5 level data cut short is caught by the level data size in its header.
-                    const bool levelData = p.offset >= levelDataStart;
+                    const bool levelData = p.offset >= levelDataStart && p.name != section::kSampleBlock;
                     const std::string expected = levelData ? std::string(section::kTr5Header) : p.name;
                     EXPECT_EQ(e.place().section.rfind(expected, 0), 0u) << e.what();
                     EXPECT_NE(e.place().file.find(path), std::string::npos) << e.what();
@@ -157,3 +156,34 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
         }
     }
 }
+
+namespace {
+
+// TR5 rooms as the game writes them (nothing after the vertices) and as earlier compilers did
+// (two filler bytes, counted in the vertex data size): the walk reads both to the end, with
+// the same rooms.
+TEST(GeneratedLevels, Tr5RoomsOfBothLayoutsWalk) {
+    for (std::uint32_t seed : {2u, 9u}) {
+        gen::GenOptions o{.version = LevelVersion::Tr5, .seed = seed};
+        std::vector<std::uint8_t> filler = gen::GenerateLevel(o);
+        o.tr5GameRoomLayout = true;
+        std::vector<std::uint8_t> game = gen::GenerateLevel(o);
+        ASSERT_LT(game.size(), filler.size());
+
+        LevelMap withFiller = WalkLevel(filler, "filler.trc");
+        LevelMap asGame = WalkLevel(game, "game.trc");
+        EXPECT_TRUE(asGame.warnings.empty()) << asGame.warnings.front();
+        ASSERT_EQ(asGame.rooms.size(), withFiller.rooms.size());
+        for (std::size_t i = 0; i < asGame.rooms.size(); ++i) {
+            const RoomInfo& g = asGame.rooms[i];
+            const RoomInfo& f = withFiller.rooms[i];
+            EXPECT_EQ(g.vertices, f.vertices);
+            EXPECT_EQ(g.tr5.vertexDataSize, 28u * g.vertices);
+            EXPECT_EQ(f.tr5.vertexDataSize, 28u * f.vertices + 2);
+            EXPECT_EQ(g.size + 2, f.size);
+        }
+        EXPECT_EQ(asGame.at(section::kSampleBlock).end(), game.size());
+    }
+}
+
+}  // namespace

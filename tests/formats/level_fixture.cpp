@@ -50,6 +50,27 @@ private:
     std::uint8_t pattern_ = 0x41;
 };
 
+// Samples laid out as each version keeps them: TR1 and Unfinished Business the sample bytes
+// and their indices, TR2 and TR3 the indices only, TR4 and TR5 each sample with two sizes.
+void Samples(Writer& out, LevelVersion v, std::string name) {
+    out.begin(std::move(name));
+    if (Tr1Family(v)) {
+        out.w.u32(20);
+        out.w.fill(20, 0x91);
+    }
+    out.w.u32(2);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        if (Tr45(v)) {
+            out.w.u32(16);  // unpacked size
+            out.w.u32(10);  // packed size: the bytes that follow
+            out.w.fill(10, 0x92);
+        } else {
+            out.w.u32(i * 10);
+        }
+    }
+    out.end(2);
+}
+
 void WriteMesh(ByteWriter& w, LevelVersion v, std::int16_t vertices, std::int16_t normals, std::int16_t rects,
                std::int16_t tris, std::int16_t colouredRects, std::int16_t colouredTris) {
     std::size_t start = w.pos();
@@ -235,7 +256,7 @@ void TailTr1(Writer& out, LevelVersion v) {
     out.counted("demo data", 2, 5, 1);
     out.fixed("sound map", 512);
     out.counted("sound details", 4, 2, 8);
-    out.fixed("sample block", 100);
+    Samples(out, v, "sample block");
 }
 
 void TailTr23(Writer& out, LevelVersion v) {
@@ -253,7 +274,7 @@ void TailTr23(Writer& out, LevelVersion v) {
     out.counted("demo data", 2, 5, 1);
     out.fixed("sound map", 740);
     out.counted("sound details", 4, 2, 8);
-    out.fixed("sample block", 100);
+    Samples(out, v, "sample block");
 }
 
 void TailTr45(Writer& out, LevelVersion v) {
@@ -307,10 +328,7 @@ std::vector<std::uint8_t> PackTr4Marked(const std::vector<std::uint8_t>& geometr
     WriteChunk(out.w, geometry, 1);
     out.end(geometry.size());
     marks.insert(marks.end(), geometryMarks.begin(), geometryMarks.end());
-    out.begin("samples");
-    out.w.u32(2);
-    out.w.fill(50, 0x77);
-    out.end(2);
+    Samples(out, LevelVersion::Tr4, "samples");
     return out.w.take();
 }
 
@@ -373,12 +391,9 @@ Level Build(LevelVersion v, const Options& options) {
         auto dataSize = static_cast<std::uint32_t>(out.w.pos() - sizes - 8);
         out.w.patchU32(sizes, dataSize);
         out.w.patchU32(sizes + 4, dataSize);
-        if (options.levelDataPadding == 0) {
-            out.fixed("sample block", 100);
-        } else {
-            out.begin("sample block");  // the walk starts it where the sections end
-            out.w.fill(100, 0x99);
-            out.end();
+        Samples(out, v, "sample block");
+        if (options.levelDataPadding != 0) {
+            // The walk starts the sample block where the sections end.
             level.marks.back().offset -= options.levelDataPadding;
             level.marks.back().size += options.levelDataPadding;
         }

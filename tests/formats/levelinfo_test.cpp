@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "formats/level_map.h"
 #include "support/binary_file.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -100,4 +101,28 @@ TEST_F(LevelInfo, FailsWithTheWalkErrorOnStderr) {
     Outcome missing = RunLevelInfo("\"" + (dir_ / "none.tr4").string() + "\"");
     EXPECT_NE(missing.status, 0);
     EXPECT_FALSE(missing.err.empty());
+}
+
+// Levels cut inside their samples are refused with the part and the offset; a .phd in the demo
+// levels' layout is read as Unfinished Business with a note.
+TEST_F(LevelInfo, RefusesLevelsCutInsideTheirSamplesAndReadsTheDemoLayout) {
+    struct Case {
+        LevelVersion version;
+        const char* name;
+        const char* section;
+    };
+    for (const Case& c : {Case{LevelVersion::Tr1, "cut.phd", "section sample block (sample indices), offset "},
+                          Case{LevelVersion::Tr4, "cut.tr4", "section samples (sample 3 of 3), offset "}}) {
+        std::vector<std::uint8_t> bytes = gen::GenerateLevel({.version = c.version});
+        bytes.pop_back();
+        Outcome run = RunLevelInfo("\"" + Write(c.name, bytes) + "\"");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.section), std::string::npos) << run.err;
+    }
+
+    std::string demo = Write("demo.phd", gen::GenerateLevel({.version = LevelVersion::Tub}));
+    Outcome run = RunLevelInfo("\"" + demo + "\"");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Version:   TUB (2)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Note:      " + TubLayoutLine(demo)), std::string::npos) << run.out;
 }

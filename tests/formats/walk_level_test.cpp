@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "formats/level_map.h"
+#include "formats/record_sizes.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "tests/formats/level_fixture.h"
@@ -128,10 +129,9 @@ TEST(WalkLevel, BothTr3WordsGiveTheSameLayout) {
 
 TEST(WalkLevel, FileNameDecidesBetweenSharedVersionWords) {
     // Unfinished Business keeps its palette after the sprite sequences, TR1 after the colour
-    // map: each one's bytes under the other's name lose their place.
+    // map: TR1 bytes named .tub lose their place (the reverse is the demo layout, below).
     fixture::Level tub = Build(LevelVersion::Tub);
     EXPECT_EQ(WalkLevel(tub.bytes, "levels/ub.TuB").version, LevelVersion::Tub);
-    EXPECT_THROW(WalkLevel(tub.bytes, "levels/ub.phd"), LevelError);
     fixture::Level tr1 = Build(LevelVersion::Tr1);
     EXPECT_THROW(WalkLevel(tr1.bytes, "levels/gym.tub"), LevelError);
 }
@@ -159,12 +159,12 @@ TEST(WalkLevel, TruncatedFilesFailInTheSectionWhereTheyEnd) {
     for (LevelVersion v : kAllVersions) {
         fixture::Level f = Build(v);
         for (const fixture::Mark& m : f.marks) {
-            if (m.stream != Stream::File || m.name == "sample block" || m.offset == 0) continue;
+            if (m.stream != Stream::File || m.offset == 0) continue;
             // A TR5 level cut short inside its level data is caught by the level data size.
-            const bool levelData = v == LevelVersion::Tr5 && m.offset >= f.mark("TR5 header").end();
+            const bool levelData = v == LevelVersion::Tr5 && m.offset >= f.mark("TR5 header").end() &&
+                                   m.name != "sample block";
             const std::string expected = levelData ? "TR5 header" : m.name;
-            std::vector<std::uint64_t> cuts = {m.offset + (m.name == "samples" ? 2 : m.size / 2)};
-            if (m.name != "samples") cuts.push_back(m.offset);
+            std::vector<std::uint64_t> cuts = {m.offset + m.size / 2, m.offset, m.end() - 1};
             for (std::uint64_t cut : cuts) {
                 SCOPED_TRACE(std::string(VersionName(v)) + " cut at " + std::to_string(cut) + " in " + m.name);
                 std::vector<std::uint8_t> bytes(f.bytes.begin(), f.bytes.begin() + static_cast<long>(cut));
@@ -424,4 +424,54 @@ TEST(LevelMap, GivesTheBytesOfASectionInItsStream) {
     EXPECT_EQ(map.bytes(*page, f.bytes).data(), f.bytes.data() + 4);
     EXPECT_EQ(map.find("items", Stream::File), nullptr);
     EXPECT_THROW(map.at("colour map"), std::out_of_range);
+}
+
+// The samples are walked to the last byte they declare, in every version's layout.
+TEST(WalkLevel, SamplesAreWalkedToTheirEnd) {
+    for (LevelVersion v : kAllVersions) {
+        SCOPED_TRACE(VersionName(v));
+        fixture::Level f = Build(v);
+        const std::string name = v == LevelVersion::Tr4 ? "samples" : "sample block";
+        LevelMap map = WalkLevel(f.bytes, f.path);
+        const SectionInfo& samples = map.at(name);
+        EXPECT_EQ(samples.count, 2u);
+        EXPECT_EQ(samples.end(), f.bytes.size());
+        EXPECT_TRUE(map.warnings.empty());
+
+        std::vector<std::uint8_t> longer = f.bytes;
+        longer.insert(longer.end(), 3, 0);
+        map = WalkLevel(longer, f.path);
+        ASSERT_EQ(map.warnings.size(), 1u);
+        EXPECT_NE(map.warnings[0].find("3 bytes left over"), std::string::npos) << map.warnings[0];
+        EXPECT_EQ(map.at(name).end(), f.bytes.size());
+
+        // The sample count says two; only the first is there.
+        std::vector<std::uint8_t> cut(f.bytes.begin(), f.bytes.end() - (sizes::IsTr4Family(v) ? 18 : 4));
+        LevelError e = WalkError(cut, f.path);
+        EXPECT_EQ(e.kind(), ErrorKind::ReadPastEnd);
+        const std::string part = sizes::IsTr4Family(v) ? " (sample 2 of 2)" : " (sample indices)";
+        EXPECT_EQ(e.place().section, name + part);
+        EXPECT_EQ(e.place().offset, sizes::IsTr4Family(v) ? cut.size() : f.mark(name).offset + 4 + (sizes::IsTr1Family(v) ? 24 : 0));
+    }
+}
+
+// A level named .phd that walks only in the Unfinished Business layout (the PC demo levels) is
+// read as Unfinished Business, with a note; a TR1 level that does not walk keeps its TR1 error.
+TEST(WalkLevel, APhdThatWalksOnlyAsUnfinishedBusinessIsReadSo) {
+    fixture::Level tub = Build(LevelVersion::Tub);
+    LevelMap map = WalkLevel(tub.bytes, "demo.phd");
+    EXPECT_EQ(map.version, LevelVersion::Tub);
+    EXPECT_EQ(map.notes, std::vector<std::string>{TubLayoutLine("demo.phd")});
+    EXPECT_TRUE(HasTubLayout(tub.bytes, "DEMO.PHD"));
+    EXPECT_FALSE(HasTubLayout(tub.bytes, "demo.tub"));  // already Unfinished Business by name
+
+    fixture::Level tr1 = Build(LevelVersion::Tr1);
+    map = WalkLevel(tr1.bytes, "level.phd");
+    EXPECT_EQ(map.version, LevelVersion::Tr1);
+    EXPECT_TRUE(map.notes.empty());
+    EXPECT_FALSE(HasTubLayout(tr1.bytes, "level.phd"));
+
+    std::vector<std::uint8_t> cut(tr1.bytes.begin(), tr1.bytes.end() - 1);
+    LevelError e = WalkError(cut, "level.phd");
+    EXPECT_EQ(e.place().section, "sample block (sample indices)");
 }

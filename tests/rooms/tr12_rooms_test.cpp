@@ -5,6 +5,7 @@
 #include "room_fixture.h"
 #include "rooms/classic_rooms.h"
 #include "rooms/room_reader.h"
+#include "rooms/shade_scale.h"
 #include "rooms/tr1_rooms.h"
 #include "rooms/tr2_rooms.h"
 #include "test_support/error_kind.h"
@@ -24,13 +25,84 @@ TEST(Tr2Rules, BoxIndexKeepsTheBoxNumberAndMapsNoBox) {
     }
 }
 
-TEST(Tr2Rules, VertexShadeIsTheRedComponentTimes256) {
+// Shades run from 0 (brightest) to 8191: 8191 - 32 x the BT.601 luma of the channels times 8.
+TEST(ShadeScale, VertexShadesFollowTheColoursBrightness) {
     struct Case {
-        std::uint16_t lighting;
+        std::uint16_t colour;
         std::int16_t shade;
     };
-    for (auto c : {Case{0x7C00, 7936}, Case{0x03FF, 0}, Case{0x0400, 256}, Case{0xFFFF, 7936}, Case{0x4210, 4096}}) {
-        EXPECT_EQ(VertexShadeTr2(static_cast<std::int16_t>(c.lighting)), c.shade) << std::hex << c.lighting;
+    // White: luma 248, 8191 - 7936. Grey 16: luma 128. Red 31 alone: luma 74; green: 146;
+    // blue: 28. Bit 15 is not a colour.
+    for (auto c : {Case{0x7FFF, 255}, Case{0x0000, 8191}, Case{0x8000, 8191}, Case{0xFFFF, 255}, Case{0x4210, 4095},
+                   Case{0x7C00, 5823}, Case{0x03E0, 3519}, Case{0x001F, 7295}, Case{0x0421, 7935}}) {
+        EXPECT_EQ(VertexShadeOfColour(c.colour), c.shade) << std::hex << c.colour;
+        EXPECT_EQ(VertexShadeTr2(static_cast<std::int16_t>(c.colour)), c.shade) << std::hex << c.colour;
+    }
+}
+
+// TR1's ambient from the TR4 room colour (low word: green, blue; high word: alpha, red) and its
+// light intensity from the TR4 light's intensity and colour.
+TEST(ShadeScale, Tr1AmbientAndLightIntensity) {
+    EXPECT_EQ(Tr1AmbientOfRoomColour(0x1234, 3), 7647);             // luma(3, 18, 52) = 17
+    EXPECT_EQ(Tr1AmbientOfRoomColour(-1, static_cast<std::int16_t>(0xFFFF)), 31);  // white
+    EXPECT_EQ(Tr1AmbientOfRoomColour(0, 0x7F00), 8191);            // the alpha byte is no colour
+
+    Tr4Light l;
+    l.Red = 255, l.Green = 255, l.Blue = 255;
+    struct Case {
+        std::uint8_t type;
+        std::int16_t intensity;
+        std::uint16_t tr1;
+    };
+    for (auto c : {Case{1, 8191, 8191}, Case{0, 4000, 4000}, Case{2, -4000, 4000}, Case{1, 20000, 8191},
+                   Case{1, -32768, 8191}, Case{3, 8191, 0}, Case{4, 8191, 0}}) {
+        l.LightType = c.type;
+        l.Intensity = c.intensity;
+        EXPECT_EQ(Tr1LightIntensity(l), c.tr1) << int(c.type) << " " << c.intensity;
+    }
+    l.LightType = 1, l.Intensity = 8191;
+    l.Red = 10, l.Green = 20, l.Blue = 30;  // luma 18: 8191 x 18 / 255 = 578.2
+    EXPECT_EQ(Tr1LightIntensity(l), 578);
+    l.Red = l.Green = l.Blue = 0;
+    EXPECT_EQ(Tr1LightIntensity(l), 0);
+}
+
+// A dark and a bright TR4 room: both converters keep their order (a larger shade is darker, a
+// larger TR1 light intensity brighter) and stay inside 0 to 8191.
+TEST(ShadeScale, DarkAndBrightRoomsKeepTheirOrderInTr1AndTr2) {
+    auto room = [](std::uint16_t vertexColour, std::uint8_t ambient, std::uint8_t light) {
+        Tr4Room r = test::MakeRoom(1);
+        for (auto& v : r.Vertices) v.Lighting = static_cast<std::int16_t>(vertexColour);
+        r.Ambient1 = static_cast<std::int16_t>(ambient << 8 | ambient);  // green, blue
+        r.Ambient2 = ambient;                                             // red
+        for (auto& l : r.Lights) l.Red = l.Green = l.Blue = light, l.LightType = 1;
+        return r;
+    };
+    const Tr4Room dark = room(0x0C63, 24, 40), bright = room(0x6F7B, 200, 230);  // channels 3 and 27
+    for (bool tr1 : {true, false}) {
+        SCOPED_TRACE(tr1 ? "TR1" : "TR2");
+        std::vector<Tr4Room> rooms = {dark, bright};
+        FaceTextureList faces;
+        Log log;
+        if (tr1) Tr4ToTr1(rooms, faces);
+        else Tr4ToTr2(rooms, log, faces);
+        for (const Tr4Room& r : rooms) {
+            for (const auto& v : r.Vertices) {
+                EXPECT_GE(v.Lighting, 0);
+                EXPECT_LE(v.Lighting, 8191);
+            }
+            EXPECT_GE(r.Ambient1, 0);
+            EXPECT_LE(r.Ambient1, 8191);
+        }
+        EXPECT_GT(rooms[0].Vertices[0].Lighting, rooms[1].Vertices[0].Lighting);
+        EXPECT_GT(rooms[0].Ambient1, rooms[1].Ambient1);
+        // The vertices are about as bright as their colours: channel 3 of 31 and 27 of 31.
+        EXPECT_NEAR(1.0 - rooms[0].Vertices[0].Lighting / 8191.0, 3.0 / 31, 0.03);
+        EXPECT_NEAR(1.0 - rooms[1].Vertices[0].Lighting / 8191.0, 27.0 / 31, 0.035);
+        if (tr1) {
+            EXPECT_LT(rooms[0].Tr1Lights[0].Intensity, rooms[1].Tr1Lights[0].Intensity);
+            EXPECT_LE(rooms[1].Tr1Lights[0].Intensity, 8191);
+        }
     }
 }
 
@@ -38,25 +110,26 @@ TEST(Tr12Rules, LightsOfBothLayouts) {
     Tr4Light l;
     l.X = 1, l.Y = -2, l.Z = 3;
     l.In = 512.0f;
+    l.Red = l.Green = l.Blue = 255;  // white: the TR1 intensity is the TR4 one, at most 8191
     struct Case {
         std::uint8_t type;
         std::int16_t intensity;
         float out;
         std::int16_t tr2Intensity;
         std::int32_t tr2Fade;
+        std::uint16_t tr1Intensity;
         std::uint32_t tr1Fade;
     };
-    for (auto c : {Case{1, 8191, 1536.5f, 8191, 1024, 1536}, Case{1, 100, 1537.5f, 100, 1026, 1538},
-                   Case{3, 8191, 1536.5f, -8191, 0, 1536}, Case{3, -32768, 700.0f, -32768, 0, 700},
-                   Case{0, 4000, 2048.0f, 4000, 0, 2048}, Case{2, 10, -2.5f, 10, 0, 0xFFFFFFFE}}) {
+    for (auto c : {Case{1, 8191, 1536.5f, 8191, 1024, 8191, 1536}, Case{1, 100, 1537.5f, 100, 1026, 100, 1538},
+                   Case{3, 8191, 1536.5f, -8191, 0, 0, 1536}, Case{3, -32768, 700.0f, -32768, 0, 0, 700},
+                   Case{0, 4000, 2048.0f, 4000, 0, 4000, 2048}, Case{2, 10, -2.5f, 10, 0, 10, 0xFFFFFFFE}}) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " out " << c.out);
         l.LightType = c.type;
         l.Intensity = c.intensity;
         l.Out = c.out;
         EXPECT_EQ(ConvertToTr2Light(l, {}), (Tr2Light{1, -2, 3, c.tr2Intensity, c.tr2Intensity, c.tr2Fade, c.tr2Fade}));
-        // TR1: the intensity as it is for every type, the fade from Out alone.
-        EXPECT_EQ(ConvertToTr1Light(l, {}),
-                  (Tr1Light{1, -2, 3, static_cast<std::uint16_t>(c.intensity), c.tr1Fade}));
+        // TR1: the intensity on its own scale (shadow lights none), the fade from Out alone.
+        EXPECT_EQ(ConvertToTr1Light(l, {}), (Tr1Light{1, -2, 3, c.tr1Intensity, c.tr1Fade}));
     }
     l.Out = 3.0e10f;  // beyond the 32-bit range
     l.LightType = 0;
@@ -68,7 +141,7 @@ TEST(Tr12Rules, LightsOfBothLayouts) {
 
 TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
     std::vector<Tr4Room> rooms = {test::MakeRoom(0), test::MakeRoom(255)};
-    rooms[1].Vertices[0].Lighting = 0x03FF;  // red 0: shade 0 whatever green and blue
+    rooms[1].Vertices[0].Lighting = 0x03FF;  // red 0, green and blue 31: luma 174
     rooms[1].Sectors[0].BoxIndex = 0x7FF6;
     Recorder rec;
     FaceTextureList faces;
@@ -77,11 +150,11 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
 
     EXPECT_EQ(rec.sink.messagesOnly(), std::vector<std::string>{"Converting rooms in TR2 format"});
     EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13, 5, 5, 12, 13}));
-    EXPECT_EQ(rooms[0].Vertices[0].Lighting, 7936);
-    EXPECT_EQ(rooms[0].Vertices[0].Colour, 7936);
+    EXPECT_EQ(rooms[0].Vertices[0].Lighting, 5823);  // red 31 alone: luma 74
+    EXPECT_EQ(rooms[0].Vertices[0].Colour, 5823);
     EXPECT_EQ(rooms[0].Vertices[0].Attributes, 0x10);
-    EXPECT_EQ(rooms[1].Vertices[0].Lighting, 0);
-    EXPECT_EQ(rooms[1].Vertices[0].Colour, 0);
+    EXPECT_EQ(rooms[1].Vertices[0].Lighting, 2623);
+    EXPECT_EQ(rooms[1].Vertices[0].Colour, 2623);
     EXPECT_EQ(rooms[0].Ambient1, 8191);
     EXPECT_EQ(rooms[0].Ambient2, 8191);
     EXPECT_EQ(rooms[1].Ambient1, 31);
@@ -99,7 +172,7 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
     EXPECT_EQ(KindOf([&] { Tr4ToTr2(bad, rec.log, faces); }), ErrorKind::Overflow);
 }
 
-TEST(Tr4ToTr1, ConvertsTheLightsOnlyAndListsFaces) {
+TEST(Tr4ToTr1, ConvertsShadesAmbientAndLightsAndListsFaces) {
     std::vector<Tr4Room> rooms = {test::MakeRoom(3)};
     Tr4Room before = rooms[0];
     FaceTextureList faces;
@@ -107,10 +180,14 @@ TEST(Tr4ToTr1, ConvertsTheLightsOnlyAndListsFaces) {
     Tr4ToTr1(rooms, faces);
 
     EXPECT_EQ(faces, (FaceTextureList{5, 5, 12, 13}));
-    EXPECT_EQ(rooms[0].Tr1Lights, (std::vector<Tr1Light>{{100, -200, 300, 8191, 1536}, {101, -200, 300, 8191, 1536}}));
+    // Colours (10, 20, 30) at intensity 8191: luma 18, 578; the second is a shadow light.
+    EXPECT_EQ(rooms[0].Tr1Lights, (std::vector<Tr1Light>{{100, -200, 300, 578, 1536}, {101, -200, 300, 0, 1536}}));
     Tr4Room expected = before;
     expected.Tr1Lights = rooms[0].Tr1Lights;
-    EXPECT_EQ(rooms[0], expected);  // vertices, ambient words, box words untouched
+    expected.Vertices[0].Lighting = 5823;  // 0x7C00
+    expected.Vertices[1].Lighting = 5791;  // 0x7C01: luma(248, 0, 8) = 75
+    expected.Ambient1 = expected.Ambient2 = 7647;  // colour 0x0003'1234: luma(3, 18, 52) = 17
+    EXPECT_EQ(rooms[0], expected);  // box words and the rest untouched
 }
 
 // Each written room reads back in its layout as converted, ends where the reader ends, and

@@ -79,7 +79,7 @@ TEST(Tr5RoomWriter, OffsetsAndSizesPointWhereTheSectionsLie) {
         const std::size_t layer = endPortal + 20 * statics;
         const std::size_t poly = layer + 56;
         const std::size_t vertices = poly + 12 * rects + 10 * c.triangles + (c.triangles % 2 ? 2 : 0);
-        const std::size_t end = vertices + 28 * c.vertices + 2;
+        const std::size_t end = vertices + 28 * c.vertices;  // nothing after the vertices
 
         EXPECT_EQ(w.bytes.size(), w.label + kHeader + end);
         EXPECT_EQ(std::string(w.bytes.begin() + 13, w.bytes.begin() + 17), "XELA");
@@ -91,7 +91,7 @@ TEST(Tr5RoomWriter, OffsetsAndSizesPointWhereTheSectionsLie) {
         EXPECT_EQ(w.u32(184), vertices);
         EXPECT_EQ(w.u32(188), poly);
         EXPECT_EQ(w.u32(192), poly);
-        EXPECT_EQ(w.u32(196), 28 * c.vertices + 2);  // VertexDataSize, filler included
+        EXPECT_EQ(w.u32(196), 28 * c.vertices);      // VertexDataSize
         EXPECT_EQ(w.u32(156), 88 * c.lights);        // LightDataSize
         EXPECT_EQ(w.u16(56), c.lights);
         EXPECT_EQ(w.u32(160), c.lights);
@@ -107,8 +107,9 @@ TEST(Tr5RoomWriter, OffsetsAndSizesPointWhereTheSectionsLie) {
             EXPECT_EQ(w.data(vertices - 2), 0xCD);
             EXPECT_EQ(w.data(vertices - 1), 0xCD);
         }
-        EXPECT_EQ(w.data(end - 1), 0xCD);
-        EXPECT_EQ(w.data(end - 2), 0xCD);
+        if (c.vertices > 0) {
+            EXPECT_EQ(w.data(end - 1), 0xFF);  // the last vertex's alpha ends the room
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/binary_file.h"
+#include "support/file_replacement.h"
 
 using namespace vosk;
 namespace fs = std::filesystem;
@@ -58,7 +60,7 @@ TEST(BinaryFile, AtomicWriteReplacesWithoutLeavingTemporaries) {
     WriteFileAtomically(dir / "settings.dat", std::vector<std::uint8_t>{1}, "settings");
     WriteFileAtomically(dir / "settings.dat", std::vector<std::uint8_t>{2, 3}, "settings");
     EXPECT_EQ(ReadWholeFile(dir / "settings.dat", "settings"), (std::vector<std::uint8_t>{2, 3}));
-    EXPECT_FALSE(fs::exists(dir / "settings.dat.new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 
@@ -72,4 +74,61 @@ TEST(BinaryFile, InMemoryCopyAndSkip) {
     CopyBytes(2, r, w);
     EXPECT_EQ(w.data(), (std::vector<std::uint8_t>{8, 7}));
     EXPECT_THROW(CopyBytes(5, r, w), LevelError);
+}
+
+namespace {
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Files replaced together: all or none, and no temporary file either way.
+TEST(FileReplacement, ReplacesAllOrLeavesEveryEarlierFile) {
+    fs::path dir = TempDir() / "set";
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    WriteWholeFile(dir / "a" / "x.wad", std::vector<std::uint8_t>{1}, "t");
+    {
+        FileReplacement r;
+        r.stage(dir / "a" / "x.wad", std::vector<std::uint8_t>{2}, "t");
+        r.stage(dir / "b" / "x.was", std::vector<std::uint8_t>{3}, "t");
+        fs::remove_all(dir / "b");  // the second move fails after the first has been made
+        EXPECT_THROW(r.commit(), LevelError);
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "a" / "x.wad", "t"), (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(Names(dir / "a"), (std::vector<std::string>{"x.wad"}));
+
+    fs::create_directories(dir / "a" / "x.was");  // a folder in the way is refused before any move
+    {
+        FileReplacement r;
+        r.stage(dir / "a" / "x.wad", std::vector<std::uint8_t>{4}, "t");
+        r.stage(dir / "a" / "x.was", std::vector<std::uint8_t>{5}, "t");
+        EXPECT_THROW(r.commit(), LevelError);
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "a" / "x.wad", "t"), (std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(Names(dir / "a"), (std::vector<std::string>{"x.wad", "x.was"}));
+
+    fs::remove(dir / "a" / "x.was");
+    {
+        FileReplacement r;
+        r.stage(dir / "a" / "x.wad", std::vector<std::uint8_t>{6}, "t");
+        r.stage(dir / "a" / "x.was", std::vector<std::uint8_t>{7}, "t");
+        EXPECT_EQ(Names(dir / "a").size(), 3u);  // the earlier file and two temporaries
+        r.commit();
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "a" / "x.wad", "t"), (std::vector<std::uint8_t>{6}));
+    EXPECT_EQ(ReadWholeFile(dir / "a" / "x.was", "t"), (std::vector<std::uint8_t>{7}));
+    EXPECT_EQ(Names(dir / "a"), (std::vector<std::string>{"x.wad", "x.was"}));
+
+    {
+        FileReplacement r;  // staged, never committed
+        r.stage(dir / "a" / "x.wad", std::vector<std::uint8_t>{8}, "t");
+    }
+    EXPECT_EQ(Names(dir / "a"), (std::vector<std::string>{"x.wad", "x.was"}));
+    fs::remove_all(dir);
 }

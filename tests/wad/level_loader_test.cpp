@@ -311,3 +311,21 @@ TEST(LevelLoader, HugeCountsAreRefusedBeforeAnythingIsSized) {
         }
     }
 }
+
+// The PC demo levels are named .phd but laid out as Unfinished Business: read so, with a line.
+TEST(LevelLoader, APhdInTheDemoLayoutIsReadAsUnfinishedBusiness) {
+    Recorded r;
+    auto demo = Load(Sample(LevelVersion::Tub), r, "demo.phd");
+    ASSERT_TRUE(demo.has_value());
+    EXPECT_EQ(demo->version, LevelVersion::Tub);
+    const auto lines = r.rec.messagesOnly();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], TubLayoutLine("demo.phd"));
+    EXPECT_EQ(lines[1], "Level version: Tomb Raider Unfinished Bussiness");
+
+    Recorded tr1;
+    auto level = Load(Sample(LevelVersion::Tr1), tr1, "level.phd");
+    ASSERT_TRUE(level.has_value());
+    EXPECT_EQ(level->version, LevelVersion::Tr1);
+    EXPECT_EQ(tr1.rec.messagesOnly().at(0), "Level version: Tomb Raider I");
+}

@@ -15,51 +15,42 @@ ObjectTexture Texture(std::array<TextureCorner, 4> corners, std::uint16_t tile =
     return t;
 }
 
-struct ClassifyCase {
+struct SampleCase {
     const char* what;
-    std::array<TextureCorner, 4> corners;
-    std::uint16_t code;
+    LevelVersion version;
+    ObjectTexture texture;
     TextureSample sample;  // x, y, page, flipX, width, flipY, height
-};
-
-const ClassifyCase kCases[] = {
-    {"corner 1 and 3 share a column, markers 0",
-     {{{0, 10, 0, 20}, {255, 50, 0, 20}, {0, 10, 255, 60}, {255, 50, 255, 60}}},
-     0, {10, 20, 0, 0, 40, 0, 40}},
-    {"corner 1 and 3 share a column, markers 255",
-     {{{255, 50, 0, 20}, {0, 10, 0, 30}, {255, 50, 255, 70}, {0, 10, 255, 70}}},
-     4, {50, 30, 0, 0, 40, 255, 40}},
-    {"corner 1 and 2 share a column, markers 255",
-     {{{255, 50, 0, 20}, {255, 50, 255, 60}, {0, 10, 255, 60}, {0, 10, 0, 20}}},
-     2, {10, 60, 0, 255, 40, 0, 0}},
-    {"corners 1, 2 and 3 share a column, markers 0: the later test wins",
-     {{{0, 10, 0, 20}, {0, 10, 255, 60}, {0, 10, 255, 90}, {0, 0, 0, 0}}},
-     6, {10, 60, 0, 0, 0, 0, 30}},
-    {"no test matches, marker 1 not 0, marker 2y not 0",
-     {{{255, 10, 0, 20}, {0, 50, 255, 30}, {0, 90, 255, 80}, {0, 0, 0, 0}}},
-     7, {50, 80, 0, 255, 40, 255, 50}},
-    {"no test matches, markers 0",
-     {{{0, 10, 0, 20}, {255, 50, 0, 30}, {255, 90, 255, 80}, {0, 0, 0, 0}}},
-     7, {10, 30, 0, 0, 40, 0, 50}},
 };
 
 }  // namespace
 
-TEST(ObjectTextures, Tr5ClassificationAndSamples) {
-    for (const auto& c : kCases) {
+TEST(ObjectTextures, SampleIsThePixelRectangleWithoutMirrorBytes) {
+    const SampleCase cases[] = {
+        {"a quad in the usual order", LevelVersion::Tr3,
+         Texture({{{0, 10, 0, 20}, {255, 50, 0, 20}, {255, 50, 255, 60}, {0, 10, 255, 60}}}),
+         {10, 20, 0, 0, 40, 0, 40}},
+        {"mirrored left to right: x is still the left column", LevelVersion::Tr2,
+         Texture({{{255, 50, 0, 20}, {0, 10, 0, 20}, {0, 10, 255, 60}, {255, 50, 255, 60}}}),
+         {10, 20, 0, 0, 40, 0, 40}},
+        {"the right edge on the page's last column stays inside the page", LevelVersion::Tr1,
+         Texture({{{255, 255, 0, 0}, {0, 229, 0, 0}, {0, 229, 255, 25}, {255, 255, 255, 25}}}),
+         {229, 0, 0, 0, 26, 0, 25}},
+        {"TR5 markers all 127: the pixels decide", LevelVersion::Tr5,
+         Texture({{{127, 90, 127, 80}, {127, 60, 127, 80}, {127, 60, 127, 30}, {127, 90, 127, 30}}}, 2),
+         {60, 30, 2, 0, 30, 0, 50}},
+        {"a TR1-TR3 triangle: fourth corner all zero, left out", LevelVersion::Tr3,
+         Texture({{{0, 100, 0, 100}, {255, 131, 0, 100}, {0, 100, 255, 131}, {}}}),
+         {100, 100, 0, 0, 31, 0, 31}},
+        {"a TR4 triangle: flagged in the tile word, fourth corner left out", LevelVersion::Tr4,
+         Texture({{{0, 100, 0, 100}, {255, 131, 0, 100}, {0, 100, 255, 131}, {255, 200, 255, 200}}}, 0x8003),
+         {100, 100, 3, 0, 31, 0, 31}},
+        {"a TR1-TR3 quad whose fourth corner is at pixel 0, 0 with marker 0", LevelVersion::Tr2,
+         Texture({{{255, 15, 0, 0}, {255, 15, 255, 15}, {0, 0, 255, 15}, {0, 0, 0, 0}}}),
+         {0, 0, 0, 0, 15, 0, 15}},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ObjectTexture t = Texture(c.corners);
-        EXPECT_EQ(ClassifyObjectTexture(t, LevelVersion::Tr5), c.code);
-        EXPECT_EQ(SampleOf(t, LevelVersion::Tr5), c.sample);
-    }
-}
-
-TEST(ObjectTextures, OtherVersionsAlwaysTakeTheFirstRow) {
-    // The code-4 texture above: every version but TR5 answers 0 and takes the code-0 sample.
-    ObjectTexture t = Texture(kCases[1].corners);
-    for (auto v : {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2, LevelVersion::Tr3, LevelVersion::Tr4}) {
-        EXPECT_EQ(ClassifyObjectTexture(t, v), 0);
-        EXPECT_EQ(SampleOf(t, v), (TextureSample{50, 30, 0, 0, 40, 0, 40}));
+        EXPECT_EQ(SampleOf(c.texture, c.version), c.sample);
     }
 }
 
@@ -69,27 +60,16 @@ TEST(ObjectTextures, PageDropsBit15OfANegativeTile) {
     }
 }
 
-TEST(ObjectTextures, IndexOutsideTheTableIsAnErrorOnlyWhereTheTableIsRead) {
-    std::vector<ObjectTexture> table(2);
-    EXPECT_EQ(ClassifyObjectTexture(table, LevelVersion::Tr3, 7), 0);
-    try {
-        ClassifyObjectTexture(table, LevelVersion::Tr5, 2);
-        FAIL() << "index 2 of 2 textures was accepted";
-    } catch (const LevelError& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::IndexOutOfRange);
-    }
-}
-
 TEST(ObjectTextures, RebuildGivesOneSamplePerTextureAndLogs) {
     LoadedLevel level;
     level.version = LevelVersion::Tr5;
-    for (const auto& c : kCases) level.objectTextures.push_back(Texture(c.corners));
+    level.objectTextures = {Texture({{{0, 1, 0, 2}, {0, 9, 0, 2}, {0, 9, 0, 8}, {0, 1, 0, 8}}}), Texture({})};
     Log log;
     RecordingSink rec;
     log.addSink(rec);
     auto samples = RebuildObjectTextures(level, log);
-    ASSERT_EQ(samples.size(), std::size(kCases));
-    EXPECT_EQ(samples[2], kCases[2].sample);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0], (TextureSample{1, 2, 0, 0, 8, 0, 6}));
     EXPECT_EQ(rec.messagesOnly(), std::vector<std::string>{"Rebuilding object textures table"});
 }
 
@@ -97,7 +77,7 @@ TEST(ObjectTextures, IndexPastSixteenBitsIsAnOverflow) {
     // Each texture is taken by a 16-bit index: 32768 textures (indices up to 32767) fit, one more does not.
     LoadedLevel level;
     level.version = LevelVersion::Tr5;
-    level.objectTextures.resize(32768, Texture(kCases[0].corners));
+    level.objectTextures.resize(32768);
     Log log;
     EXPECT_EQ(RebuildObjectTextures(level, log).size(), 32768u);
     level.objectTextures.emplace_back();

@@ -89,3 +89,20 @@ TEST(PelloxCli, FailuresExitNonZero) {
     EXPECT_FALSE(fs::exists(dir / "cut.wad"));
     EXPECT_FALSE(fs::exists(dir / "castle.wad"));
 }
+
+TEST(PelloxCli, CheckFailsOnASetThatBreaksTheReadersRules) {
+    const fs::path dir = FreshDir("cli_rules");
+    LoadedLevel level;
+    PreparedSet set;
+    set.textureMap.assign(196608, 0);
+    set.samples = {{250, 0, 0, 0, 10, 0, 10}};  // runs off its page
+    set.moveables = {{7, 0, 0, 0, 0, 0}};        // no meshes
+    Log quiet;
+    WriteWholeFile(dir / "bad.wad", BuildWadFile(level, set, quiet), "t");
+    CliRun run = Cli("--check " + (dir / "bad.wad").string(), dir);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.err.find("texture sample 0 (x 250, width 10, y 0, height 10) runs off its 256 x 256 page"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("moveable 0 (slot 7) has no meshes"), std::string::npos) << run.err;
+}

@@ -120,18 +120,47 @@ TEST(WadMeshes, Tr4RectangleAndTriangleBecomeTaggedPolygonsWithFiller) {
     EXPECT_EQ(r.rec.progress, (std::vector<std::int16_t>{0, 33, 100, 0}));
 }
 
-TEST(WadMeshes, Tr5TriangleTextureWordCarriesTheOrientationCode) {
+TEST(WadMeshes, TextureWordsAndCornerTurnsPutEveryCornerOnItsTexel) {
+    for (auto v : {LevelVersion::Tr1, LevelVersion::Tr3, LevelVersion::Tr5}) {
+        SCOPED_TRACE(VersionName(v));
+        MeshSpec m;
+        m.vertices = 4;
+        m.triangles = {{{0, 1, 2}, 0, 0}, {{0, 1, 2}, 1, 0}};
+        m.rectangles = {{{0, 1, 2, 3}, 2, 0}};
+        LoadedLevel level = LevelWith(v, {m});
+        // Texture 0: north-east, north-west, south-east, mirrored shape 0 as it stands.
+        level.objectTextures[0].corners = {{{127, 50, 127, 0}, {127, 10, 127, 0}, {127, 50, 127, 40}, {}}};
+        // Texture 1: south-west, north-west, north-east: shape 0 once its corners turn by one.
+        level.objectTextures[1].corners = {{{0, 10, 255, 40}, {0, 10, 0, 0}, {255, 50, 0, 0}, {}}};
+        // Texture 2: a quad mirrored left to right, starting at its south-west corner.
+        level.objectTextures[2].corners = {{{0, 10, 255, 40}, {255, 50, 255, 40}, {255, 50, 0, 0}, {0, 10, 0, 0}}};
+        Recorded r;
+        auto polys = PolygonsAt(ConvertMeshes(level, r.log).data, 0);
+        ASSERT_EQ(polys.size(), 3u);
+        EXPECT_EQ(polys[0].texture, 0x8002);  // turned by two: north-east, north-west, south-west, south-east
+        EXPECT_EQ(polys[0].vertices, (std::vector<std::uint16_t>{2, 3, 0, 1}));
+        EXPECT_EQ(polys[1].texture, 0x8000);
+        EXPECT_EQ(polys[1].vertices, (std::vector<std::uint16_t>{0, 1, 2}));
+        EXPECT_EQ(polys[2].texture, 0x0001);
+        EXPECT_EQ(polys[2].vertices, (std::vector<std::uint16_t>{1, 2, 0}));
+    }
+}
+
+TEST(WadMeshes, FacesOnTexturesThatAreNoRectangleAreCountedInTheLog) {
     MeshSpec m;
-    m.triangles = {{{0, 1, 2}, 0, 0}, {{0, 1, 2}, 1, 0}};
-    LoadedLevel level = LevelWith(LevelVersion::Tr5, {m});
-    // Texture 0: code 2 (corners 1 and 2 share a column, markers 255). Texture 1: code 0.
-    level.objectTextures[0].corners = {{{255, 50, 0, 0}, {255, 50, 0, 0}, {0, 10, 0, 0}, {}}};
-    level.objectTextures[1].corners = {{{0, 10, 0, 0}, {255, 50, 0, 0}, {0, 10, 0, 0}, {}}};
+    m.vertices = 4;
+    m.rectangles = {{{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 1, 0}};
+    LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
+    // Texture 0: a trapezoid, its fourth corner 3 texels in. Texture 1: a rectangle.
+    level.objectTextures[0].corners = {{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 13, 0, 27}}};
+    level.objectTextures[1].corners = {{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 10, 0, 27}}};
     Recorded r;
-    auto polys = PolygonsAt(ConvertMeshes(level, r.log).data, 0);
-    ASSERT_EQ(polys.size(), 2u);
-    EXPECT_EQ(polys[0].texture, 0x2000);
-    EXPECT_EQ(polys[1].texture, 1);
+    ConvertMeshes(level, r.log);
+    EXPECT_TRUE(r.rec.hasLine("Faces on textures that are no rectangle on their page (nearest corners taken): 2"));
+    level.objectTextures[0] = level.objectTextures[1];
+    Recorded clean;
+    ConvertMeshes(level, clean.log);
+    EXPECT_EQ(clean.rec.lines.size(), 4u);
 }
 
 TEST(WadMeshes, ClassicColouredFacesGetTextureAndEffectsZero) {
@@ -153,8 +182,11 @@ TEST(WadMeshes, ClassicColouredFacesGetTextureAndEffectsZero) {
                   (std::vector<int>{4, 3, 0, 0}));
         for (const auto& p : polys) EXPECT_EQ(p.effects, 0);
         EXPECT_EQ(polys[2].vertices, (std::vector<std::uint16_t>{1, 2, 0, 1}));
-        // One textured rectangle (odd): 2 filler bytes after 10 + 20 + 2 + 4 + 2 + 14 + 12 + 14 + 12.
-        EXPECT_EQ(out.wadSizes[0], 92u);
+        // One textured and one coloured quad (even): no filler after 10 + 20 + 2 + 4 + 2 + 14 + 12 + 14 + 12.
+        EXPECT_EQ(out.wadSizes[0], 90u);
+        // One coloured quad more makes three: 2 filler bytes follow.
+        m.colouredRectangles.push_back(m.colouredRectangles[0]);
+        EXPECT_EQ(ConvertMeshes(LevelWith(v, {m}), r.log).wadSizes[0], 90u + 14 + 2);
     }
 }
 
@@ -203,6 +235,14 @@ TEST(WadMeshes, InconsistentMeshDataStopsTheConversion) {
          [](LoadedLevel& l) { l.meshData[10] = 0xFF, l.meshData[11] = 0xFF; }, ErrorKind::DamagedData},
         {"a triangle texture index outside the object textures (TR5)", LevelVersion::Tr5,
          [](LoadedLevel& l) { l.objectTextures.resize(7); }, ErrorKind::IndexOutOfRange},
+        {"a triangle texture index outside the object textures (TR2)", LevelVersion::Tr2,
+         [](LoadedLevel& l) { l.objectTextures.resize(7); }, ErrorKind::IndexOutOfRange},
+        {"a texture index past the 4096 samples a set addresses", LevelVersion::Tr4,
+         [](LoadedLevel& l) {
+             l.objectTextures.resize(5000);
+             l.meshData[42] = 0x00, l.meshData[43] = 0x10;  // the triangle's texture word: 4096
+         },
+         ErrorKind::IndexOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,17 +310,4 @@ TEST(WadMeshes, SixteenBitCountsOutOfRangeAreOverflows) {
     Recorded r;
     EXPECT_EQ(ConvertMeshes(LevelWith(LevelVersion::Tr4, std::vector<MeshSpec>(32767, empty)), r.log).meshCount(),
               32767u);
-}
-
-TEST(WadMeshes, ClassicAnimationsBecomeZeroRecordsOfFortyBytes) {
-    LoadedLevel tr3;
-    tr3.version = LevelVersion::Tr3;
-    tr3.animations.count = 10;
-    tr3.animations.bytes.assign(320, 0xAB);
-    EXPECT_EQ(WadAnimationRecords(tr3), std::vector<std::uint8_t>(400, 0));
-    LoadedLevel tr4;
-    tr4.version = LevelVersion::Tr4;
-    tr4.animations.count = 2;
-    tr4.animations.bytes.assign(80, 0xAB);
-    EXPECT_EQ(WadAnimationRecords(tr4), tr4.animations.bytes);
 }

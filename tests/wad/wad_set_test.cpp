@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <map>
 
 #include "support/binary_file.h"
 #include "support/log_sinks.h"
@@ -23,6 +25,25 @@ struct Recorded {
 
 std::string Padded(const std::string& name) { return name + std::string(kObjectNameBytes - name.size(), ' '); }
 
+// A converted mesh: 3 vertices, no normals, the polygons given as (shape, texture word), and
+// filler when asked.
+std::vector<std::uint8_t> WadMeshBytes(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& polygons,
+                                       bool filler) {
+    ByteWriter m;
+    m.fill(10, 0);
+    m.i16(3);
+    m.fill(18, 1);
+    m.i16(0);
+    m.i16(static_cast<std::int16_t>(polygons.size()));
+    for (auto [shape, texture] : polygons) {
+        m.u16(shape), m.u16(0), m.u16(1), m.u16(2);
+        if (shape == 9) m.u16(0);
+        m.u16(texture), m.u16(0);
+    }
+    if (filler) m.u16(0);
+    return m.take();
+}
+
 // A level and a prepared set with a few records in every section.
 struct SmallSet {
     LoadedLevel level;
@@ -30,7 +51,9 @@ struct SmallSet {
     SmallSet() {
         level.version = LevelVersion::Tr4;
         level.meshPointers = {0, 0};
-        level.animations = {2, std::vector<std::uint8_t>(80, 0x41)};
+        level.animations = {2, std::vector<std::uint8_t>(80, 0)};
+        level.animations.bytes[40] = 8;  // animation 1's frames start at byte 8
+        level.animations.bytes[72] = 1;  // and it has one state change
         level.stateChanges = {1, std::vector<std::uint8_t>(6, 0x42)};
         level.animDispatches = {1, std::vector<std::uint8_t>(8, 0x43)};
         level.animCommands = {3, std::vector<std::uint8_t>(6, 0x44)};
@@ -38,19 +61,13 @@ struct SmallSet {
         level.frames = {5, std::vector<std::uint8_t>(10, 0x46)};
         level.moveables = {{0, 1, 0, 0, 0, 0}, {500, 1, 1, 4, 8, 1}};
         level.staticMeshes = {{1, 1, {1, 2, 3, 4, 5, 6}, {-1, -2, -3, -4, -5, -6}, 3}};
-        set.samples = {{1, 2, 3, 0, 4, 255, 5}};
+        set.samples = {{1, 2, 0, 0, 4, 255, 5}};
         set.textureMap = std::vector<std::uint8_t>(196608, 7);
-        // One converted mesh: 3 vertices, no normals, one triangle.
-        ByteWriter m;
-        m.fill(10, 0);
-        m.i16(3);
-        m.fill(18, 1);
-        m.i16(0);
-        m.i16(1);
-        m.u16(8), m.u16(0), m.u16(1), m.u16(2), m.u16(0), m.u16(0);
-        set.meshes.data = m.take();
+        set.meshes.data = WadMeshBytes({{8, 0}}, false);
         set.meshPointers = {0, 0};
         set.animations = level.animations.bytes;
+        set.frames = level.frames.bytes;
+        set.moveables = level.moveables;
     }
 };
 
@@ -89,12 +106,15 @@ TEST(WadSet, WasListsMoveablesThenStaticsByTrimmedNameOrSlotNumber) {
     ObjectNames names;
     names.moveables = {Padded("LARA")};
     names.statics = {Padded("PLANT0"), Padded("")};
-    EXPECT_EQ(BuildWasText(s.level, names),
+    EXPECT_EQ(BuildWasText(s.level, s.set, names),
               "LARA:Z:\\WADEXT\\LARA.prk\r\n"
               "500:Z:\\WADEXT\\500.prk\r\n"
               "1:Z:\\WADEXT\\1.prk\r\n");
     s.level.staticMeshes.clear();
-    EXPECT_EQ(BuildWasText(s.level, names), "LARA:Z:\\WADEXT\\LARA.prk\r\n500:Z:\\WADEXT\\500.prk\r\n");
+    EXPECT_EQ(BuildWasText(s.level, s.set, names), "LARA:Z:\\WADEXT\\LARA.prk\r\n500:Z:\\WADEXT\\500.prk\r\n");
+    // The set's moveables, not the level's: one left out of the set has no line.
+    s.set.moveables.erase(s.set.moveables.begin());
+    EXPECT_EQ(BuildWasText(s.level, s.set, names), "500:Z:\\WADEXT\\500.prk\r\n");
 }
 
 TEST(WadSet, WrittenSetReadsBackSectionBySection) {
@@ -211,8 +231,8 @@ TEST(WadSet, ContentCheckNamesPointersAndIndicesThatLeadNowhere) {
     fs::path dir = TempDir("check");
     s.set.meshPointers = {0, 7, 400};
     s.level.staticMeshes[0].mesh = 3;
-    s.level.moveables[1].firstMesh = 2;
-    s.level.moveables[1].meshCount = 2;
+    s.set.moveables[1].firstMesh = 2;
+    s.set.moveables[1].meshCount = 2;
     WriteWholeFile(dir / "x.wad", BuildWadFile(s.level, s.set, quiet.log), "t");
     auto wad = ReadWad((dir / "x.wad").string(), quiet.log);
     ASSERT_TRUE(wad.has_value());
@@ -222,4 +242,80 @@ TEST(WadSet, ContentCheckNamesPointersAndIndicesThatLeadNowhere) {
     EXPECT_NE(problems[1].find("mesh pointer 2 (400)"), std::string::npos);
     EXPECT_NE(problems[2].find("moveable 1"), std::string::npos);
     EXPECT_NE(problems[3].find("static mesh 0"), std::string::npos);
+}
+
+TEST(WadSet, ContentCheckAppliesTheReadersRules) {
+    struct Case {
+        const char* what;
+        std::function<void(SmallSet&)> change;
+        const char* problem;
+    };
+    auto meshes = [](SmallSet& s, std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
+        s.set.meshPointers = {0, static_cast<std::uint32_t>(first.size())};
+        first.insert(first.end(), second.begin(), second.end());
+        s.set.meshes.data = std::move(first);
+    };
+    const std::vector<Case> cases = {
+        {"no filler after one quad", [&](SmallSet& s) { meshes(s, WadMeshBytes({{9, 0}}, false), WadMeshBytes({{8, 0}}, false)); },
+         "not whole meshes back to back"},
+        {"filler after two quads", [](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{9, 0}, {9, 0}}, true); },
+         "not whole meshes back to back"},
+        {"a pointer inside a mesh", [](SmallSet& s) { s.set.meshPointers[1] = 4; }, "(4) is not the start of a mesh"},
+        {"triangle shape 7", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0x7000}}, false); },
+         "has shape 7"},
+        {"quad shape 2", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{9, 0x2000}}, true); },
+         "has shape 2"},
+        {"a sample that does not exist", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0x8005}}, false); },
+         "uses texture sample 5 of 1"},
+        {"a sample off its page", [](SmallSet& s) { s.set.samples[0].x = 250, s.set.samples[0].width = 10; },
+         "runs off its 256 x 256 page"},
+        {"a sample on a page the map lacks", [](SmallSet& s) { s.set.samples[0].page = 1; }, "lies on page 1 of the 1"},
+        {"a moveable without meshes", [](SmallSet& s) { s.set.moveables[1].meshCount = 0; }, "has no meshes"},
+        {"animation ranges backwards", [](SmallSet& s) { s.set.moveables[0].animation = 2; },
+         "the animation ranges run backwards"},
+        {"animations past the last", [](SmallSet& s) { s.set.moveables[1].animation = 3; }, "at 3 of 2"},
+        {"frames past the frames", [](SmallSet& s) { s.set.animations[40] = 12; }, "frames at byte 12 of 10"},
+        {"state changes past the state changes", [](SmallSet& s) { s.set.animations[72] = 2; },
+         "uses state changes 0 to 1 of 1"},
+    };
+    fs::path dir = TempDir("rules");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallSet s;
+        c.change(s);
+        Recorded quiet;
+        WriteWholeFile(dir / "x.wad", BuildWadFile(s.level, s.set, quiet.log), "t");
+        auto wad = ReadWad((dir / "x.wad").string(), quiet.log);
+        ASSERT_TRUE(wad.has_value());
+        auto problems = CheckWadContents(*wad);
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0]);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+}
+
+// The five files replace the earlier set together: a save that cannot put its last file in
+// place (a folder in the way) leaves every earlier file as it was and no temporary file.
+TEST(WadSet, AFailedSaveLeavesTheEarlierSetWhole) {
+    SmallSet s;
+    fs::path dir = TempDir("earlier");
+    fs::path templates = dir / "templates";
+    fs::create_directories(templates);
+    WriteTemplates(templates);
+    fs::path sets = dir / "sets";
+    fs::create_directories(sets);
+    Recorded w;
+    WriteWad((sets / "castle.wad").string(), s.level, s.set, {}, templates, w.log);
+    fs::remove(sets / "castle.sam");
+    fs::create_directories(sets / "castle.sam");
+    std::map<std::string, std::vector<std::uint8_t>> earlier;
+    for (const char* ext : {".wad", ".was", ".sfx", ".swd"}) {
+        earlier[ext] = ReadWholeFile(sets / ("castle" + std::string(ext)), "t");
+    }
+
+    s.set.moveables.pop_back();  // a different set
+    Recorded again;
+    EXPECT_THROW(WriteWad((sets / "castle.wad").string(), s.level, s.set, {}, templates, again.log), LevelError);
+    for (const auto& [ext, bytes] : earlier) EXPECT_EQ(ReadWholeFile(sets / ("castle" + ext), "t"), bytes) << ext;
+    EXPECT_EQ(std::distance(fs::directory_iterator(sets), fs::directory_iterator()), 5);
+    fs::remove_all(dir);
 }

@@ -17,9 +17,33 @@ std::uint16_t FaceTexture(const Level& level, Rng& rng) {
     return static_cast<std::uint16_t>(n > 0 ? rng.irange(0, n - 1) : 0);
 }
 
+// Whether the texture's corners go around its rectangle, each next corner one edge away, as a
+// quad's must; three-cornered textures and the other corner orders are for triangles.
+bool GoesAround(const ObjectTexture& t) {
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = t.corners[k];
+        const auto& b = t.corners[(k + 1) % 4];
+        if ((a.xPixel == b.xPixel) == (a.yPixel == b.yPixel)) return false;
+    }
+    return true;
+}
+
+std::vector<std::uint16_t> QuadTextures(const Level& level) {
+    std::vector<std::uint16_t> out;
+    for (std::size_t i = 0; i < level.objectTextures.size(); ++i) {
+        if (GoesAround(level.objectTextures[i])) out.push_back(static_cast<std::uint16_t>(i));
+    }
+    return out;
+}
+
+std::uint16_t QuadTexture(const std::vector<std::uint16_t>& quads, Rng& rng) {
+    return quads.empty() ? 0 : quads[static_cast<std::size_t>(rng.irange(0, static_cast<int>(quads.size()) - 1))];
+}
+
 Mesh MakeMesh(const Level& level, int index, Rng& rng) {
     Mesh m;
     const bool classic = !sizes::IsTr4Family(level.version);
+    const std::vector<std::uint16_t> quadTextures = QuadTextures(level);
     if (index == 1) {
         // The smallest useful mesh: 3 vertices, no normals or shades, one triangle. Its
         // fields end 2 bytes short of a 4-byte unit, so filler follows.
@@ -40,15 +64,31 @@ Mesh MakeMesh(const Level& level, int index, Rng& rng) {
             for (int i = 0; i < nv; ++i) m.shades.push_back(static_cast<std::int16_t>(rng.irange(0, 8191)));
         }
         auto vertex = [&] { return static_cast<std::uint16_t>(rng.irange(0, nv - 1)); };
-        const int rects = rng.irange(0, 4), tris = rng.irange(index == 0 ? 1 : 0, 4);
+        int rects = rng.irange(0, 4);
+        const int tris = rng.irange(index == 0 ? 1 : 0, 4);
+        // Mesh 0 gets an even number of textured quads, mesh 2 an odd one, and both one coloured
+        // quad: with coloured quads the filler after the polygons follows all of them.
+        if (index == 0 && rects % 2 != 0) ++rects;
+        if (index == 2 && rects % 2 == 0) ++rects;
         for (int i = 0; i < rects; ++i)
-            m.rectangles.push_back({{vertex(), vertex(), vertex(), vertex()}, FaceTexture(level, rng),
+            m.rectangles.push_back({{vertex(), vertex(), vertex(), vertex()}, QuadTexture(quadTextures, rng),
                                     static_cast<std::uint16_t>(rng.irange(0, 3))});
         for (int i = 0; i < tris; ++i)
             m.triangles.push_back({{vertex(), vertex(), vertex()}, FaceTexture(level, rng),
                                    static_cast<std::uint16_t>(rng.irange(0, 3))});
+        if (index == 0) {
+            // Every texture on a triangle and every quad texture on a quad (an even number of
+            // them): each corner order, mirrored or not, turned every way.
+            auto corner = [nv](std::size_t k) { return static_cast<std::uint16_t>(k % static_cast<std::size_t>(nv)); };
+            for (std::size_t t = 0; t < level.objectTextures.size(); ++t)
+                m.triangles.push_back({{corner(t), corner(t + 1), corner(t + 2)}, static_cast<std::uint16_t>(t), 0});
+            for (std::size_t k = 0; k < quadTextures.size() - quadTextures.size() % 2; ++k)
+                m.rectangles.push_back({{corner(k), corner(k + 1), corner(k + 2), corner(k + 3)}, quadTextures[k], 0});
+        }
         if (classic) {
-            const int crects = rng.irange(0, 2), ctris = rng.irange(0, 2);
+            int crects = rng.irange(0, 2);
+            const int ctris = rng.irange(0, 2);
+            if (index == 0 || index == 2) crects = 1;
             for (int i = 0; i < crects; ++i)
                 m.colouredRectangles.push_back({{vertex(), vertex(), vertex(), vertex()},
                                                 static_cast<std::uint16_t>(rng.irange(0, 255)), 0});
@@ -89,6 +129,20 @@ void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t 
     out.insert(out.end(), w.data().begin(), w.data().end());
 }
 
+// A TR1 keyframe: box and offset, the rotation count, then each rotation as 10-bit X, Y and Z
+// angles packed in 32 bits, stored low word first.
+void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, Rng& rng) {
+    for (int w = 0; w < 9; ++w) frames.push_back(static_cast<std::uint16_t>(rng.irange(-512, 512)));
+    frames.push_back(static_cast<std::uint16_t>(rotations));
+    for (int r = 0; r < rotations; ++r) {
+        const std::uint32_t packed = (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 20) |
+                                     (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 10) |
+                                     static_cast<std::uint32_t>(rng.irange(0, 1023));
+        frames.push_back(static_cast<std::uint16_t>(packed & 0xFFFF));
+        frames.push_back(static_cast<std::uint16_t>(packed >> 16));
+    }
+}
+
 void PutWords(std::vector<std::uint8_t>& out, std::initializer_list<int> words) {
     for (int w : words) {
         out.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -115,6 +169,7 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     level.frames.clear();
     level.moveables.clear();
 
+    const bool tr1Frames = v == LevelVersion::Tr1 || v == LevelVersion::Tub;
     std::set<std::uint32_t> used{0};
     int animIndex = 0, stateChangeIndex = 0;
     for (int j = 0; j < std::max(0, o.moveables); ++j) {
@@ -137,11 +192,19 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
 
         const int animCount = rng.irange(1, 2);
         for (int a = 0; a < animCount; ++a) {
-            const int frameSize = 9 + 2 * std::max<int>(1, m.meshCount);  // box, offset, rotations
+            const int rotations = std::max<int>(1, m.meshCount);
+            // Box and offset, then (TR1) the rotation count, and the rotations.
+            const int frameSize = (tr1Frames ? 10 : 9) + 2 * rotations;
             const int frames = rng.irange(2, 4);
             const auto frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
-            for (int f = 0; f < frames * frameSize; ++f)
-                level.frames.push_back(static_cast<std::uint16_t>(rng.irange(0, 0x3FF) * (f % 3 + 1)));
+            for (int f = 0; f < frames; ++f) {
+                if (tr1Frames) {
+                    PutTr1Keyframe(level.frames, rotations, rng);
+                    continue;
+                }
+                for (int w = 0; w < frameSize; ++w)
+                    level.frames.push_back(static_cast<std::uint16_t>(rng.irange(0, 0x3FF) * (w % 3 + 1)));
+            }
 
             const bool withStateChange = a == 0 || rng.chance(50);
             const int stateChangeOffset = stateChangeIndex;
@@ -163,6 +226,11 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
             ++animIndex;
         }
         level.moveables.push_back(m);
+    }
+    // TR5 levels hold a moveable without meshes, every field 0, between two others.
+    if (v == LevelVersion::Tr5 && !level.moveables.empty()) {
+        const auto at = level.moveables.begin() + std::min<std::ptrdiff_t>(2, std::ssize(level.moveables));
+        level.moveables.insert(at, Moveable{});
     }
 }
 

@@ -1,5 +1,5 @@
-// Object textures (rectangles and triangles on the pages, with corner markers in varied
-// orders) and the sprite tables.
+// Object textures (rectangles and triangles on the pages, with corner markers in every
+// order) and the sprite tables.
 
 #include <algorithm>
 #include <array>
@@ -12,14 +12,23 @@ namespace vosk::gen::detail {
 namespace {
 
 enum Corner { TL, TR, BR, BL };
+using Order = std::array<Corner, 4>;
 
-// Corner orders: clockwise and counter-clockwise from each corner, and two "Z" orders whose
-// first and third corners share a column. Between them they give every corner classification.
-constexpr std::array<std::array<Corner, 4>, 10> kOrders{{
+// Corner orders, the fourth corner always the one the first three leave out. The first eight go
+// around the rectangle (clockwise and counter-clockwise, that is mirrored, from each corner),
+// the usual quads; the other sixteen do not, but their first three corners are still half of
+// the rectangle, so triangles use them. Quad textures take the orders in turn, triangle
+// textures (every fourth) the last six, so 24 textures give triangles every corner order of
+// three corners and quads every turn and mirroring.
+constexpr std::array<Order, 24> kOrders{{
     {TL, TR, BR, BL}, {TR, BR, BL, TL}, {BR, BL, TL, TR}, {BL, TL, TR, BR},
     {TL, BL, BR, TR}, {TR, TL, BL, BR}, {BR, TR, TL, BL}, {BL, BR, TR, TL},
-    {TL, TR, BL, BR}, {TR, TL, BR, BL},
+    {TL, TR, BL, BR}, {TL, BR, TR, BL}, {TL, BR, BL, TR}, {TL, BL, TR, BR},
+    {TR, TL, BR, BL}, {TR, BR, TL, BL}, {TR, BL, TL, BR}, {TR, BL, BR, TL},
+    {BR, TL, TR, BL}, {BR, TL, BL, TR}, {BR, TR, BL, TL}, {BR, BL, TR, TL},
+    {BL, TL, BR, TR}, {BL, TR, TL, BR}, {BL, TR, BR, TL}, {BL, BR, TL, TR},
 }};
+constexpr std::size_t kQuadOrders = 18;  // the first 18; triangles take the last 6
 
 TextureCorner CornerAt(Corner c, int x0, int y0, int x1, int y1) {
     const bool left = c == TL || c == BL, top = c == TL || c == TR;
@@ -43,8 +52,10 @@ void GenerateObjectTextures(Level& level, const GenOptions& o, Rng rng) {
         const int x0 = rng.irange(0, cells - 1) * size, y0 = rng.irange(0, cells - 1) * size;
         const int x1 = x0 + size - 1, y1 = y0 + size - 1;
         // The first texture is an unmirrored rectangle in the usual order; the rest vary.
-        const auto& order = kOrders[i == 0 ? 0 : static_cast<std::size_t>(rng.irange(0, kOrders.size() - 1))];
         const bool triangle = i % 4 == 3;
+        const auto n = static_cast<std::size_t>(i);
+        const auto& order = triangle ? kOrders[kQuadOrders + (n / 4) % (kOrders.size() - kQuadOrders)]
+                                     : kOrders[(n / 4 * 3 + n % 4) % kQuadOrders];
         for (int c = 0; c < 4; ++c) t.corners[c] = CornerAt(order[c], x0, y0, x1, y1);
         if (triangle) t.corners[3] = {};
         if (modern) {

@@ -39,6 +39,7 @@ void PrintTable(std::ostream& out, std::string_view path, const LevelMap& map, b
     out << "Level:     " << path << "\n";
     out << "Version:   " << VersionName(map.version) << " (" << static_cast<int>(map.version) << ")\n";
     out << "File size: " << map.fileSize << " bytes\n";
+    for (const std::string& note : map.notes) out << "Note:      " << note << "\n";
     if (map.version == LevelVersion::Tr4) out << "Geometry:  " << map.geometry.size() << " bytes inflated\n";
     if (map.version == LevelVersion::Tr5) {
         out << "Level data size: " << map.tr5LevelDataSize << " (sample block expected at " << map.tr5SampleStart
@@ -122,6 +123,9 @@ void PrintJson(std::ostream& out, std::string_view path, const LevelMap& map, bo
         }
         out << "\n  ],\n";
     }
+    out << "  \"notes\": [";
+    for (std::size_t i = 0; i < map.notes.size(); ++i) out << (i ? ", " : "") << JsonString(map.notes[i]);
+    out << "],\n";
     out << "  \"warnings\": [";
     for (std::size_t i = 0; i < map.warnings.size(); ++i) {
         out << (i ? ",\n" : "\n") << "    " << JsonString(map.warnings[i]);

@@ -2,6 +2,12 @@
 
 #include <system_error>
 
+#include "wad/object_names.h"
+
+#ifndef VOSK_DATA_FROM_BIN
+#error "the build defines VOSK_DATA_FROM_BIN, the share folder relative to the programs' folder"
+#endif
+
 namespace vosk {
 
 std::filesystem::path ProgramFolder() {
@@ -9,6 +15,16 @@ std::filesystem::path ProgramFolder() {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return std::filesystem::current_path(ec);
     return exe.parent_path();
+}
+
+std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
+    const std::filesystem::path candidates[] = {programFolder,
+                                                (programFolder / VOSK_DATA_FROM_BIN).lexically_normal()};
+    for (const auto& folder : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / kObjectNamesFile, ec)) return folder;
+    }
+    return programFolder;
 }
 
 }  // namespace vosk

@@ -1,10 +1,19 @@
 #pragma once
+// Where the programs find their data files ("tr5ids.bin" and the template sound files):
+// beside the program first (the build tree, or a program kept in a folder with its files),
+// then in the project's share folder of an installed program (<prefix>/share/vosk for a
+// program in <prefix>/bin).
+
 #include <filesystem>
 
 namespace vosk {
 
-// The folder of the running program, where its data files live. Falls back to the current
-// folder when the platform cannot tell.
+// The folder of the running program. Falls back to the current folder when the platform
+// cannot tell.
 std::filesystem::path ProgramFolder();
+
+// The first of the two folders that holds "tr5ids.bin"; the program's own folder when neither
+// does, so that the error about the missing file names the place looked at first.
+std::filesystem::path DataFolder(const std::filesystem::path& programFolder);
 
 }  // namespace vosk

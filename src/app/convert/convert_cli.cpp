@@ -1,6 +1,7 @@
 // convert-cli: one conversion without a window. Log lines go to standard output as they
 // happen and to "vosk.log" in the work folder; the exit status is 0 only when the conversion
-// reached "Conversion done".
+// reached "Conversion done". --check-only runs the compatibility check alone (standard output
+// only, nothing written); --strict runs it first and converts only when it finds nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "app/convert/convert_cli_args.h"
+#include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
+#include "compiler/texture_optimiser.h"
+#include "support/command_help.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
 
@@ -27,6 +31,9 @@ public:
     }
 };
 
+// Exit status when the compatibility check finds something.
+constexpr int kCheckFound = 5;
+
 fs::path ProgramFolder(const char* argv0) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -37,11 +44,12 @@ fs::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert-cli", vosk::ConvertCliUsage())) return *status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage());
+        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage().c_str());
         return 2;
     }
     if (!vosk::IsTr4SourcePath(parsed->source)) {
@@ -59,9 +67,32 @@ int main(int argc, char** argv) {
     vosk::Log log;
     LineSink lines;
     log.addSink(lines);
+    const vosk::CheckOptions checkOptions{options.eraseItems, options.eraseStaticMeshes};
     try {
+        if (parsed->checkOnly) {
+            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!warnings) return 3;
+            return *warnings == 0 ? 0 : kCheckFound;
+        }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
+        if (options.optimiseTextures) {
+            if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
+                log.WriteLog(*warning);
+        }
+        if (parsed->strict) {
+            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!warnings) {
+                log.removeSink(file);
+                return 3;
+            }
+            if (*warnings != 0) {
+                log.removeSink(file);
+                std::fprintf(stderr, "convert-cli: the compatibility check found %zu warning(s); no level written\n",
+                             *warnings);
+                return kCheckFound;
+            }
+        }
         vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;

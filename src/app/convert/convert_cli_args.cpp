@@ -1,5 +1,7 @@
 #include "app/convert/convert_cli_args.h"
 
+#include <algorithm>
+
 #include "support/text.h"
 
 namespace vosk {
@@ -14,10 +16,40 @@ bool ReadSmallNumber(const std::string& text, int max, std::uint16_t& out) {
 
 }  // namespace
 
-const char* ConvertCliUsage() {
-    return "usage: convert-cli SOURCE.tr4 BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]\n"
-           "                   [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR]\n"
-           "                   [--threads N]   (threads packing TR5 texture pages; 0, the default, one per core)\n";
+std::string ConvertCliUsage() {
+    // One row per option, in the order the usage lists them.
+    struct OptionHelp {
+        const char* spelling;
+        const char* meaning;
+    };
+    static constexpr OptionHelp kOptions[] = {
+        {"--erase-items", "leave the source level's items out of the new level"},
+        {"--erase-statics", "leave the source rooms' static meshes out"},
+        {"--optimize", "start toptimizer.exe (beside convert-cli) on the new level"},
+        {"--cutscene", "build cinematic frames from the flyby cameras (TR2, TR3)"},
+        {"--convert-lights", "turn spot lights and suns into normal lights (TR5)"},
+        {"--lara-type N", "TR5 Lara type, 0 to 4"},
+        {"--weather N", "TR5 weather, 0 to 2"},
+        {"--uv N", "TR5 UV range, 0 to 255"},
+        {"--work-dir DIR", "folder for vosk.log and the work files (default: beside convert-cli)"},
+        {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
+        {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
+        {"--strict", "convert only when the compatibility check finds nothing"},
+        {"--help", "show this text"},
+        {"--version", "show the program's version"},
+    };
+    std::string text =
+        "usage: convert-cli SOURCE.tr4 BASE NEW [options]\n"
+        "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW.\n"
+        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed,\n"
+        "5 the compatibility check found something (--check-only, --strict; no level written).\n"
+        "Options:\n";
+    for (const OptionHelp& o : kOptions) {
+        std::string spelling = o.spelling;
+        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 18), ' ');
+        text += "  " + spelling + o.meaning + "\n";
+    }
+    return text;
 }
 
 bool IsTr4SourcePath(const std::string& path) {
@@ -41,6 +73,8 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
         else if (a == "--optimize") out.options.optimiseTextures = true;
         else if (a == "--cutscene") out.options.cutScene = true;
         else if (a == "--convert-lights") out.options.convertTr5Lights = true;
+        else if (a == "--check-only") out.checkOnly = true;
+        else if (a == "--strict") out.strict = true;
         else if (a == "--lara-type" || a == "--weather") {
             bool lara = a == "--lara-type";
             const std::string* v = value(lara ? "a number from 0 to 4" : "a number from 0 to 2");
@@ -79,13 +113,18 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
             paths.push_back(a);
         }
     }
-    if (paths.size() != 3) {
-        error = "expected SOURCE, BASE and NEW, got " + std::to_string(paths.size()) + " paths";
+    if (out.checkOnly && out.strict) {
+        error = "--check-only and --strict exclude each other";
+        return std::nullopt;
+    }
+    if (paths.size() != 3 && !(out.checkOnly && paths.size() == 2)) {
+        error = std::string("expected SOURCE, BASE") + (out.checkOnly ? " and perhaps NEW" : " and NEW") + ", got " +
+                std::to_string(paths.size()) + " paths";
         return std::nullopt;
     }
     out.source = paths[0];
     out.base = paths[1];
-    out.newLevel = paths[2];
+    if (paths.size() == 3) out.newLevel = paths[2];
     return out;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// The command line of convert-cli:
-//   convert-cli SOURCE BASE NEW [--erase-items] [--erase-statics] [--optimize] [--cutscene]
-//               [--convert-lights] [--lara-type N] [--weather N] [--uv N] [--work-dir DIR] [--threads N]
+// The command line of convert-cli: SOURCE BASE NEW and options (listed in ConvertCliUsage).
 
 #include <optional>
 #include <string>
@@ -15,6 +13,8 @@ struct ConvertCliArgs {
     std::string source, base, newLevel;
     ConvertOptions options;
     bool workFolderGiven = false;
+    bool checkOnly = false;  // run the compatibility check, write nothing
+    bool strict = false;     // convert only when the check finds nothing
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
@@ -24,6 +24,7 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
 // anything else is a level-editor room file, which this command does not compile.
 bool IsTr4SourcePath(const std::string& path);
 
-const char* ConvertCliUsage();
+// The --help text: the command, the exit statuses and one line per option.
+std::string ConvertCliUsage();
 
 }  // namespace vosk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/common/data_folder.h"
+#include "support/command_help.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
 #include "support/text.h"
@@ -22,11 +23,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: pellox-cli LEVEL OUT.wad [--work-dir DIR]\n"
     "       pellox-cli --check FILE.wad\n"
+    "       pellox-cli --help | --version\n"
     "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
     "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
     "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
     "(texture.txt for TR5 levels); without it none is written.\n"
-    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set.\n";
+    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
+    "the rules the format's readers apply: filler after an odd number of quads, triangle shapes\n"
+    "0, 2, 4 and 6 only, samples inside their pages, moveables with meshes, animation ranges.\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
@@ -43,7 +47,7 @@ int Check(const std::string& path, vosk::Log& log) {
 }
 
 int Extract(const std::string& level, const std::string& out, const std::string& workDir, vosk::Log& log) {
-    vosk::Extraction extraction(vosk::ProgramFolder(), workDir, log);
+    vosk::Extraction extraction(vosk::DataFolder(vosk::ProgramFolder()), workDir, log);
     if (!extraction.Open(level)) return 1;
     if (!extraction.Prepare()) return 1;
     return extraction.Save(out) ? 0 : 1;
@@ -52,16 +56,14 @@ int Extract(const std::string& level, const std::string& out, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "pellox-cli", kUsage)) return *status;
     std::vector<std::string> positional;
     std::string workDir;
     std::string check;
     bool checking = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--work-dir" || arg == "--check") {
+        if (arg == "--work-dir" || arg == "--check") {
             if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
             (arg == "--check" ? check : workDir) = argv[++i];
             if (arg == "--check") checking = true;

@@ -16,6 +16,7 @@
 #include "app/common/job_runner.h"
 #include "app/common/qt_text.h"
 #include "app/common/user_dialogs.h"
+#include "compiler/texture_optimiser.h"
 
 namespace vosk::gui {
 
@@ -49,7 +50,10 @@ BuildRequest ConvertForm::snapshot(const std::string& source) const {
 }
 
 void ConvertForm::setRunning(bool running) {
+    // Between the levels of a "Build all" nothing else may start.
+    running = running || buildAll_.has_value();
     Command1->setEnabled(!running);
+    BuildAll->setEnabled(!running);
     Command7->setEnabled(!running);
     Command13->setEnabled(!running && selectedLevel() >= 0);
 }
@@ -57,15 +61,29 @@ void ConvertForm::setRunning(bool running) {
 void ConvertForm::buildLevel() {
     if (busy()) return;
     l->clear();
+    startSelectedBuild();
+}
+
+// The build of the level shown in the controls: a TR4 source directly, a room file through the
+// editor's compiler first.
+void ConvertForm::startSelectedBuild() {
     l2->clear();
     l3->clear();
     l4->clear();
+    warnMissingOptimiser();
     const std::string source = FromQt(Text1->text());
     if (IsTr4Path(source)) {
         startConversion(source, false);
         return;
     }
     startRoomCompiler(source, false);
+}
+
+void ConvertForm::warnMissingOptimiser() {
+    if (!Check3->isChecked()) return;
+    if (auto warning = MissingOptimiserWarning(
+            snapshot({}).optimiser, "Untick \"Optimize textures with toptimizer.exe\" to build without it."))
+        writeLog(*warning);
 }
 
 void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromCommandLine) {
@@ -78,7 +96,7 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
     if (!command) {
         writeLog("BuildLevel() -> Error: cannot start " + (folder / kRoomCompiler).string() +
                  ": wine is not installed, and it is needed to run the level editor's compiler here");
-        emit jobFinished(kConversionStopped);
+        buildEnded(kConversionStopped);
         return;
     }
     QStringList arguments;
@@ -109,7 +127,7 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
         roomCompiler_->deleteLater();
         roomCompiler_ = nullptr;
         setRunning(false);
-        emit jobFinished(kConversionStopped);
+        buildEnded(kConversionStopped);
         if (fromCommandLine) endCommandLine(kExitConversionFailed);
     });
     roomCompiler_->start();
@@ -142,11 +160,21 @@ void ConvertForm::jobEnded(int result) {
         writeLog("   " + (ec ? pendingNewLevel_ : written.lexically_normal().string()));
     }
     pendingNewLevel_.clear();
-    emit jobFinished(result);
+    buildEnded(result);
     if (fromCommandLineJob_) {
         fromCommandLineJob_ = false;
         endCommandLine(result == kConversionDone ? kExitDone : kExitConversionFailed);
     }
+}
+
+// Every way a build (or the TR4 reader) ends comes here; a "Build all" goes on with the next level.
+void ConvertForm::buildEnded(int result) {
+    emit jobFinished(result);
+    if (!buildAll_) return;
+    const LevelEntry& entry = settings_.Levels[buildAll_->outcomes.size()];
+    buildAll_->outcomes.push_back({ShownText(entry.Name), result == kConversionDone, warnings_.count()});
+    // Later, from the event loop: the room compiler's process is still being taken down.
+    QTimer::singleShot(0, this, &ConvertForm::buildNextListed);
 }
 
 void ConvertForm::endCommandLine(int status) {
@@ -171,6 +199,16 @@ bool ConvertForm::RunCommandLine() {
                             .arg(ToQt((setup_.filesFolder / kSettingsFileName).string())));
         return true;
     }
+    // The window shrinks to the log list and the progress bar.
+    auto showOnlyTheLog = [this] {
+        fixedSize_ = QSize(Twips(6360), Twips(5685));
+        setFixedSize(fixedSize_);
+    };
+    if (argument.trimmed() == QStringLiteral("--all")) {
+        showOnlyTheLog();
+        buildAll(true);
+        return true;
+    }
     const std::int64_t index = LeadingNumber(FromQt(argument));
     const auto count = static_cast<std::int64_t>(settings_.Levels.size());
     if (index < 0 || index >= count) {
@@ -182,10 +220,10 @@ bool ConvertForm::RunCommandLine() {
         return true;
     }
     ll->setCurrentRow(static_cast<int>(index));
-    fixedSize_ = QSize(Twips(6360), Twips(5685));
-    setFixedSize(fixedSize_);
+    showOnlyTheLog();
 
     const std::string source = FromQt(Text1->text());
+    warnMissingOptimiser();
     if (IsTr4Path(source)) {
         startConversion(source, true);
     } else {

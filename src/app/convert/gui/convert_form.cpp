@@ -42,6 +42,7 @@ ConvertForm::ConvertForm(ConvertFormSetup setup, QWidget* parent) : QWidget(pare
     buildControls();
     logList_ = std::make_unique<LogListSink>(l, p);
     log_.addSink(*logList_);
+    log_.addSink(warnings_);
     runner_ = new JobRunner(this);
     connectControls();
 }
@@ -57,7 +58,9 @@ ConvertForm::~ConvertForm() {
     if (logFile_) log_.removeSink(*logFile_);
 }
 
-bool ConvertForm::busy() const { return (runner_ && runner_->busy()) || roomCompiler_ != nullptr; }
+bool ConvertForm::busy() const {
+    return (runner_ && runner_->busy()) || roomCompiler_ != nullptr || buildAll_.has_value();
+}
 
 int ConvertForm::selectedLevel() const {
     int row = ll->currentRow();
@@ -117,6 +120,7 @@ void ConvertForm::connectControls() {
     connect(Command13, &QPushButton::clicked, this, &ConvertForm::buildBat);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
     connect(Command1, &QPushButton::clicked, this, &ConvertForm::buildLevel);
+    connect(BuildAll, &QPushButton::clicked, this, [this] { buildAll(false); });
     connect(Command7, &QPushButton::clicked, this, &ConvertForm::extractWad);
     connect(Command12, &QPushButton::clicked, this, &ConvertForm::showWorkListCount);
 }
@@ -280,7 +284,7 @@ void ConvertForm::buildBat() {
     }
     const std::filesystem::path file = std::filesystem::path(trleFolder()) / FromQt(*answer);
     try {
-        WriteWholeFile(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
+        WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
     } catch (const LevelError& e) {
         writeLog(std::string("BuildBat() -> Error: ") + e.what());
         dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/convert/gui/build_all.h"
 #include "app/convert/gui/convert_job.h"
 #include "app/convert/gui/external_program.h"
 #include "app/convert/gui/settings_file.h"
@@ -45,7 +46,8 @@ struct ConvertFormSetup {
     std::filesystem::path programFolder;
     // Not owned; the desktop's dialogs when null.
     UserDialogs* dialogs = nullptr;
-    // The program's arguments without the program name; one index starts the command-line mode.
+    // The program's arguments without the program name; one index, or "--all", starts the
+    // command-line mode.
     QStringList arguments;
     // Ends the program with a status; QCoreApplication::exit when empty.
     std::function<void(int)> exitProgram;
@@ -72,6 +74,8 @@ public:
 signals:
     // A build, an extraction or the room compiler step ended; result is a JobResult.
     void jobFinished(int result);
+    // "Build all" ended, after its summary; true when every level reached "Conversion done".
+    void allBuilt(bool allDone);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,11 +103,19 @@ private:
 
     // convert_build.cpp
     void buildLevel();
+    void startSelectedBuild();
+    void warnMissingOptimiser();
     void extractWad();
     bool RunCommandLine();
     void startConversion(const std::string& source, bool fromCommandLine);
     void startRoomCompiler(const std::string& roomFile, bool fromCommandLine);
     void jobEnded(int result);
+    void buildEnded(int result);
+
+    // convert_build_all.cpp
+    void buildAll(bool fromCommandLine);
+    void buildNextListed();
+    void finishBuildAll();
     void setRunning(bool running);
     void endCommandLine(int status);
     void failCommandLine(const QString& text);
@@ -118,6 +130,14 @@ private:
     bool fromCommandLineJob_ = false;
     std::string pendingNewLevel_;
     QSize fixedSize_;
+
+    // A "Build all" under way: how the levels built so far ended.
+    struct BuildAllRun {
+        std::vector<LevelBuildOutcome> outcomes;
+        bool fromCommandLine = false;
+    };
+    std::optional<BuildAllRun> buildAll_;
+    WarningCounter warnings_;
 
     Log log_;
     std::unique_ptr<LogFileSink> logFile_;
@@ -157,6 +177,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command1 = nullptr;
+    QPushButton* BuildAll = nullptr;  // "Build &all", under the progress bar
     QPushButton* Command12 = nullptr;
     QPushButton* Command7 = nullptr;
     QListWidget* l2 = nullptr;

@@ -105,7 +105,9 @@ void ConvertForm::buildControls() {
     Frame3 = Place(new QGroupBox(QStringLiteral("Options"), this), "Frame3", 5040, 7200, 5055, 1095);
     Check1 = Check(Frame3, "Check1", "Erase items", 120, 240, 1455, 375);
     Check2 = Check(Frame3, "Check2", "Erase static meshes", 2040, 240, 1935, 375);
-    Check3 = Check(Frame3, "Check3", "Optimize textures with toptimizer.exe", 120, 600, 1695, 375);
+    // Wider than the window's first layout (1695), which cut the caption to two of its three
+    // lines; it still ends short of Check4.
+    Check3 = Check(Frame3, "Check3", "Optimize textures with toptimizer.exe", 120, 600, 1860, 375);
     Check4 = Check(Frame3, "Check4", "Cutscene (TR2 - TR3) (test)", 2040, 600, 2655, 375);
     Check3->setChecked(true);
 
@@ -124,6 +126,8 @@ void ConvertForm::buildControls() {
     Command2->setEnabled(false);
     Command3 = Button(this, "Command3", "E&xit", 7800, 8400, 975, 375);
     Command1 = Button(this, "Command1", "&Build level", 9000, 8400, 1095, 375);
+    // In the free strip between the progress bar and the frames, so that no other control moves.
+    BuildAll = Button(this, "BuildAll", "Build a&ll", 5160, 4785, 1335, 345);
 
     // Beyond the right edge of the fixed client area: never seen or clicked, though
     // "Extract &WAD" still answers its access key.

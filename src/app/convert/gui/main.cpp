@@ -1,5 +1,6 @@
 // convert: the level compiler's window. With one argument, the number of a listed level, it
-// converts that level and ends with status 0 only when the conversion was done.
+// converts that level and ends with status 0 only when the conversion was done; with "--all"
+// it builds every listed level and ends with status 0 only when all of them were done.
 #include <QApplication>
 #include <QStandardPaths>
 #include <cstdio>

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 
+class QStyleOptionButton;
+
 namespace vosk::gui {
 
 class WrapCheckBox : public QCheckBox {
@@ -13,9 +15,17 @@ public:
         setToolTip(text);  // the whole caption, where its place is too small for it
     }
 
+    // True when the whole caption, wrapped, fits the place beside the indicator.
+    bool captionFits() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    static constexpr int kTextFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    QRect indicatorRect(const QStyleOptionButton& option) const;
+    QRect textRect(const QRect& indicator) const;
 };
 
 }  // namespace vosk::gui

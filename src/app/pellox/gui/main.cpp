@@ -1,10 +1,11 @@
 // pellox: the extractor's windows. `pellox LEVEL` opens that level at start, as dropping it
-// on the window does. The object names and the template sound files are read
-// from beside the program; the loader's work file goes there too unless that folder cannot be
-// written, then into the user's configuration folder.
+// on the window does. The object names and the template sound files are read from beside the
+// program, or from the share folder of an installed program; the loader's work file goes beside
+// the program unless that folder cannot be written, then into the user's configuration folder.
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "app/common/data_folder.h"
 #include "app/common/program_folder.h"
 #include "app/common/qt_text.h"
 #include "app/pellox/gui/pellox_windows.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path programFolder = vosk::gui::PathFromQt(QCoreApplication::applicationDirPath());
     vosk::gui::PelloxSetup setup;
-    setup.dataFolder = programFolder;
+    setup.dataFolder = vosk::DataFolder(programFolder);
     setup.workFolder = vosk::gui::ChooseFilesFolder(
         programFolder, vosk::gui::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 

@@ -1,0 +1,32 @@
+#include "support/command_help.h"
+
+#include <cstdio>
+#include <string>
+
+#ifndef VOSK_VERSION
+#error "the build defines VOSK_VERSION"
+#endif
+
+namespace vosk {
+
+std::string_view ProjectVersion() { return VOSK_VERSION; }
+
+std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::string_view program,
+                                       std::string_view usage) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            return 0;
+        }
+    }
+    // Only alone: levelgen also takes "--version NAME" for the version of the level it writes.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        const std::string line = std::string(program) + " " + std::string(ProjectVersion()) + "\n";
+        std::fputs(line.c_str(), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vosk

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# An install into a scratch prefix: programs in bin/, data files in share/vosk/ (none left in
+# bin/), desktop entries and icons in share/; the installed pellox-cli finds its data there
+# and writes a whole object set.
+# Usage: installed_layout.sh BUILD_DIR LEVELGEN WITH_WINDOWS(ON|OFF)
+set -uo pipefail
+build="$1"; levelgen="$2"; windows="$3"
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+prefix="$tmp/prefix"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+
+programs=(convert-cli pellox-cli levelinfo)
+[ "$windows" = ON ] && programs+=(convert pellox)
+for p in "${programs[@]}"; do
+  [ -x "$prefix/bin/$p" ] || fail "bin/$p missing"
+done
+for f in tr5ids.bin wad.sfx wad.swd wad.sam; do
+  [ -f "$prefix/share/vosk/$f" ] || fail "share/vosk/$f missing"
+  [ ! -e "$prefix/bin/$f" ] || fail "bin/$f installed beside the programs"
+done
+if [ "$windows" = ON ]; then
+  for name in convert pellox; do
+    [ -f "$prefix/share/applications/vosk-$name.desktop" ] || fail "desktop entry vosk-$name missing"
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/vosk-$name.svg" ] || fail "icon vosk-$name missing"
+  done
+fi
+
+"$levelgen" --version tr4 --seed 7 "$tmp/level.tr4" || exit 1
+mkdir -p "$tmp/out"
+# Started from another folder, so that nothing but the install can hold the data files.
+(cd "$tmp" && "$prefix/bin/pellox-cli" level.tr4 "$tmp/out/objects.wad" >"$tmp/run.log" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/run.log"; fail "installed pellox-cli exits $status"; }
+for ext in wad was; do
+  [ -s "$tmp/out/objects.$ext" ] || fail "objects.$ext not written"
+done
+# The sound files are copies of the installed templates.
+for ext in sfx swd sam; do
+  cmp -s "$prefix/share/vosk/wad.$ext" "$tmp/out/objects.$ext" || fail "objects.$ext is not the installed wad.$ext"
+done
+exit $failed
