@@ -135,7 +135,7 @@ std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath
         NewLevelInputs in{sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes};
         return LogFindings(CheckCompatibility(in), report);
     } catch (const LevelError& e) {
-        report.WriteLog(std::string(kWarningPrefix) + "the compatibility check could not read the levels: " + e.what());
+        report.WriteLog(std::string(kWarningLead) + "the compatibility check could not read the levels: " + e.what());
         return 1;
     }
 }
