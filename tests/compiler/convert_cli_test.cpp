@@ -136,7 +136,7 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
         if (r.newLevel) EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
         const std::string out = ReadText(dir / "out.txt");
         const bool faultyRun = std::string(r.source) == "faulty.tr4";
-        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable in the base level: item 1 (object 999") !=
+        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object 999") !=
                       std::string::npos,
                   faultyRun)
             << out;
