@@ -6,12 +6,12 @@
 
 namespace vosk::fuzz {
 
-std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed) {
+std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, int pages) {
     gen::GenOptions o;
     o.version = version;
     o.seed = seed;
     o.rooms = 2;
-    o.pages = 1;
+    o.pages = pages;
     o.items = 4;
     o.objectTextures = 8;
     o.meshes = 4;

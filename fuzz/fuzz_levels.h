@@ -8,9 +8,9 @@
 
 namespace vosk::fuzz {
 
-// A small level of `version` from levelgen: one texture page of one colour, a few rooms,
+// A small level of `version` from levelgen: `pages` texture pages of one colour, a few rooms,
 // objects and samples.
-std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed);
+std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, int pages = 1);
 
 // The targets the compiler writes, in the order the first input byte picks them, and the base
 // level name for each.
