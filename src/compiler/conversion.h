@@ -68,6 +68,7 @@ struct Conversion {
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
 
+    std::size_t checkWarnings = 0;  // "Warning: " lines of the compatibility check
     std::chrono::steady_clock::time_point start;
 
     ByteReader& geo();  // the geometry reader; the geometry phase must have run

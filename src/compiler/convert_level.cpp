@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "checks/compatibility_check.h"
 #include "compiler/conversion.h"
 #include "compiler/phases.h"
 #include "compiler/texture_optimiser.h"
@@ -70,6 +71,15 @@ std::string Elapsed(std::chrono::steady_clock::duration d) {
     return buf;
 }
 
+// The source is TR4 whatever its name; a name ending in "trc" would make the walker take it
+// for TR5.
+std::string SourceWalkPath(const fs::path& source) {
+    std::string path = source.string();
+    return DetectVersion(kVersionWordTr4, path) == LevelVersion::Tr5 ? path + ".tr4" : path;
+}
+
+CheckOptions CheckOptionsOf(const ConvertOptions& o) { return {o.eraseItems, o.eraseStaticMeshes}; }
+
 ConvertResult EarlyExit(std::string message) { return {ConvertOutcome::EarlyExit, std::move(message), 0}; }
 
 // The phases after version detection; false when a phase stopped the conversion itself.
@@ -94,6 +104,7 @@ bool RunPhases(Conversion& c) {
         fs::path program = c.options.optimiserPath.empty() ? c.workFolder / "toptimizer.exe" : c.options.optimiserPath;
         StartTextureOptimiser(program, c.newPath);
     }
+    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
     c.report.WriteLog("Conversion done");
     c.report.SetProgress(100);
     c.report.SetProgress(0);
@@ -173,6 +184,8 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
+        c.checkWarnings = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), c.baseBytes,
+                                                basePath.string(), c.target, CheckOptionsOf(options), report);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

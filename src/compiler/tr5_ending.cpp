@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "checks/findings.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
 #include "formats/level_end.h"
@@ -75,6 +76,7 @@ void Tr5EndingPhase(Conversion& c) {
     }
     c.report.SetProgress(100);
     c.report.SetProgress(0);
+    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
     c.report.WriteLog("Conversion done");
     c.report.WriteLog("Time taken: " + Elapsed(std::chrono::steady_clock::now() - c.start));
 }

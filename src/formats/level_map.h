@@ -71,6 +71,13 @@ struct RoomInfo {
     std::uint8_t reverbInfo = 0;
     std::uint8_t alternateGroup = 0;
 
+    // Stream offsets of the first record of some lists, for the typed record readers
+    // (level_records.h): sectors, static meshes, rectangles and triangles.
+    std::uint64_t sectorsOffset = 0;
+    std::uint64_t staticMeshesOffset = 0;
+    std::uint64_t rectanglesOffset = 0;
+    std::uint64_t trianglesOffset = 0;
+
     // TR5 header fields, as stored (offsets relative to the room's data start, 216 bytes
     // after the label).
     struct Tr5Fields {

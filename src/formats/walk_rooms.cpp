@@ -32,8 +32,9 @@ std::uint64_t SmallestRoom(const RoomLayout& l) {
     return 16 + 4 + 5 * 2 + 2 * 2 + 2 * l.wordsBeforeLights + 2 + 2 + 4 + (l.trailingBytes ? 3 : 0);
 }
 
-std::uint32_t CountedList(ByteReader& in, std::uint32_t recordSize) {
+std::uint32_t CountedList(ByteReader& in, std::uint32_t recordSize, std::uint64_t* recordsAt = nullptr) {
     std::uint32_t count = in.u16();
+    if (recordsAt) *recordsAt = in.absolutePos();
     in.skip(in.requireRecords(count, recordSize));
     return count;
 }
@@ -50,8 +51,8 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
 
     std::uint64_t dataStart = in.absolutePos();
     r.vertices = CountedList(in, l.vertex);
-    r.rectangles = CountedList(in, sizes::kRoomRectangle);
-    r.triangles = CountedList(in, sizes::kRoomTriangle);
+    r.rectangles = CountedList(in, sizes::kRoomRectangle, &r.rectanglesOffset);
+    r.triangles = CountedList(in, sizes::kRoomTriangle, &r.trianglesOffset);
     r.sprites = CountedList(in, sizes::kRoomSprite);
     std::uint64_t dataWords = (in.absolutePos() - dataStart) / 2;
     if (dataWords != r.numDataWords) {
@@ -67,11 +68,12 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
     std::int16_t sectors = CheckedI16(std::int64_t{r.zSectors} * r.xSectors, "the room's sector count",
                                       {in.file(), in.section(), sectorsAt});
     if (sectors < 0) Damaged(in, sectorsAt, "negative sector count");
+    r.sectorsOffset = in.absolutePos();
     in.skip(in.requireRecords(static_cast<std::uint64_t>(sectors), sizes::kRoomSector));
 
     in.skip(2 * l.wordsBeforeLights);
     r.lights = CountedList(in, l.light);
-    r.staticMeshes = CountedList(in, l.staticMesh);
+    r.staticMeshes = CountedList(in, l.staticMesh, &r.staticMeshesOffset);
     r.alternateRoom = in.i16();
     r.flags = in.i16();
     if (l.trailingBytes) {

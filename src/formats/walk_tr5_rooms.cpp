@@ -116,6 +116,7 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     std::int16_t sectors = CheckedI16(std::int64_t{r.zSectors} * r.xSectors, "the room's sector count",
                                       {in.file(), sectionName, r.offset + kNumZSectors});
     if (sectors < 0) Damaged(room, r.offset + kNumZSectors, "negative sector count");
+    r.sectorsOffset = room.absolutePos();
     room.skip(room.requireRecords(static_cast<std::uint64_t>(sectors), sizes::kRoomSector));
     h.expectHere(kEndSDOffset, "EndSDOffset", "the sectors end at");
 
@@ -124,6 +125,7 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     room.skip(2);  // filler word after the portals
     h.expectHere(kEndPortalOffset, "EndPortalOffset", "the portal section ends at");
 
+    r.staticMeshesOffset = room.absolutePos();
     room.skip(room.requireRecords(r.staticMeshes, sizes::RoomStatic(LevelVersion::Tr5)));
     h.expectHere(kLayerOffset, "LayerOffset", "the layers start at");
 
@@ -140,7 +142,9 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     h.expectHere(kPolyOffset, "PolyOffset", "the faces start at");
     h.expectHere(kPolyOffset2, "PolyOffset2", "the faces start at");
 
+    r.rectanglesOffset = room.absolutePos();
     room.skip(room.requireRecords(r.rectangles, sizes::kTr5Rectangle));
+    r.trianglesOffset = room.absolutePos();
     room.skip(room.requireRecords(r.triangles, sizes::kTr5Triangle));
     if (r.triangles % 2 != 0) room.skip(2);  // keeps the vertices 4-byte aligned
     h.expectHere(kVerticesOffset, "VerticesOffset", "the vertices start at");

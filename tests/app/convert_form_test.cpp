@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -599,10 +600,15 @@ void ConvertFormTest::buildAllBuildsEveryListedLevelAndSumsUp() {
     QCOMPARE(lines.first(), QStringLiteral("Building level 0: Direct"));
     QVERIFY2(lines.indexOf(QStringLiteral("Building level 1: Room")) < lines.indexOf(QStringLiteral("Compiling TOM")), qPrintable(text));
     QCOMPARE(lines.count(QStringLiteral("Conversion done")), 3);
-    QCOMPARE(lines.mid(lines.size() - 5), (QStringList{
-        QStringLiteral("Build all: 4 levels, 3 done, 0 done with warnings, 1 failed"),
-        QStringLiteral("   0 Direct: done"), QStringLiteral("   1 Room: done"), QStringLiteral("   2 Broken: failed"),
-        QStringLiteral("   3 Last: done")}));
+    // Generated levels place objects the base level has no moveable for: the compatibility check
+    // warns, and the same number of times for each of the three built from the same pair.
+    const QStringList tail = lines.mid(lines.size() - 5);
+    QCOMPARE(tail.first(), QStringLiteral("Build all: 4 levels, 0 done, 3 done with warnings, 1 failed"));
+    const qsizetype warnings = lines.filter(QRegularExpression(QStringLiteral("^Warning: "))).size();
+    QVERIFY2(warnings > 0 && warnings % 3 == 0, qPrintable(text));
+    const QString each = QStringLiteral(": done with %1 warnings").arg(warnings / 3);
+    QCOMPARE(tail.mid(1), (QStringList{QStringLiteral("   0 Direct") + each, QStringLiteral("   1 Room") + each,
+                                       QStringLiteral("   2 Broken: failed"), QStringLiteral("   3 Last") + each}));
     for (const char* written : {"a.tr2", "b.tr2", "d.tr2"}) QVERIFY2(std::filesystem::exists(h.levels / written), written);
 }
 
@@ -631,7 +637,7 @@ void ConvertFormTest::commandLineAllSucceedsOnlyWhenEveryLevelIsDone() {
     QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
     QVERIFY(std::filesystem::exists(h.levels / "two.tr2"));
     const QStringList lines = Lines(h.get<QListWidget>("l"));
-    QVERIFY2(lines.contains(QStringLiteral("Build all: 2 levels, 1 done, 0 done with warnings, 1 failed")),
+    QVERIFY2(lines.contains(QStringLiteral("Build all: 2 levels, 0 done, 1 done with warnings, 1 failed")),
              qPrintable(lines.join(QLatin1Char('\n'))));
 
     // An empty list is a wrong command line, not a success.

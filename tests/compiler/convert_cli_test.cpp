@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/convert/convert_cli_args.h"
+#include "checks/check_fixture.h"
 #include "convert_fixture.h"
 
 using namespace vosk;
@@ -60,6 +61,8 @@ TEST(ConvertCliArgs, RefusesMistakes) {
              {"a.tr4", "b.tr2", "c.tr2", "--uv", "256"},
              {"a.tr4", "b.tr2", "c.tr2", "--uv"},
              {"a.tr4", "b.tr2", "c.tr2", "--fast"},
+             {"a.tr4", "b.tr2"},
+             {"a.tr4", "b.tr2", "c.tr2", "--check-only", "--strict"},
          }) {
         std::string error;
         EXPECT_FALSE(ParseConvertCliArgs(args, error)) << args.back();
@@ -95,4 +98,68 @@ TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
                        (dir / "other.tr2").string() + "'";
     EXPECT_NE(RunCli(room, dir), 0);
     EXPECT_NE(ReadText(dir / "err.txt").find("tom2pc.exe"), std::string::npos);
+}
+
+TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
+    ScratchFolder dir("cli_check");
+    CheckPair clean = CleanPair(LevelVersion::Tr2, 31);
+    CheckPair faulty = clean;
+    faulty.source.items[1].objectId = 999;
+    WriteBytes(dir / "clean.tr4", gen::Serialize(clean.source));
+    WriteBytes(dir / "faulty.tr4", gen::Serialize(faulty.source));
+    WriteBytes(dir / "base.tr2", gen::Serialize(clean.base));
+    auto args = [&](const char* source, const char* newLevel, const char* option) {
+        std::string a = "'" + (dir / source).string() + "' '" + (dir / "base.tr2").string() + "' ";
+        if (newLevel) a += "'" + (dir / newLevel).string() + "' ";
+        return a + option + " --work-dir '" + dir.path().string() + "'";
+    };
+
+    struct Run {
+        const char* source;
+        const char* newLevel;
+        const char* option;
+        int exit;
+        bool written;
+    };
+    for (const Run& r : {Run{"clean.tr4", "new1.tr2", "--check-only", 0, false},
+                         Run{"clean.tr4", nullptr, "--check-only", 0, false},
+                         Run{"faulty.tr4", "new2.tr2", "--check-only", 5, false},
+                         Run{"faulty.tr4", "new3.tr2", "--strict", 5, false},
+                         Run{"clean.tr4", "new4.tr2", "--strict", 0, true},
+                         Run{"faulty.tr4", "new5.tr2", "", 0, true}}) {
+        SCOPED_TRACE(std::string(r.source) + " " + r.option);
+        EXPECT_EQ(RunCli(args(r.source, r.newLevel, r.option), dir), r.exit) << ReadText(dir / "err.txt");
+        if (r.newLevel) EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
+        const std::string out = ReadText(dir / "out.txt");
+        const bool faultyRun = std::string(r.source) == "faulty.tr4";
+        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable in the base level: item 1 (object 999") !=
+                      std::string::npos,
+                  faultyRun)
+            << out;
+        EXPECT_NE(out.find(faultyRun ? "] Compatibility check: 1 warning\n" : "] Compatibility check: 0 warnings\n"),
+                  std::string::npos)
+            << out;
+    }
+    // --check-only writes no log file either.
+    fs::remove(dir / "vosk.log");
+    EXPECT_EQ(RunCli(args("faulty.tr4", nullptr, "--check-only"), dir), 5);
+    EXPECT_FALSE(fs::exists(dir / "vosk.log"));
+}
+
+TEST(ConvertCli, AMissingOptimiserIsNamedBeforeTheConversion) {
+    ScratchFolder dir("cli_optimiser");
+    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 23}));
+    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = LevelVersion::Tr2, .seed = 24}));
+    std::string args = "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
+                       (dir / "new.tr2").string() + "' --optimize --work-dir '" + dir.path().string() + "'";
+    const fs::path optimiser = fs::path(CONVERT_CLI_PATH).parent_path() / "toptimizer.exe";
+    ASSERT_FALSE(fs::exists(optimiser)) << "the test needs a build without the optimiser";
+
+    EXPECT_EQ(RunCli(args, dir), 4);  // the error at the end stays
+    const std::string out = ReadText(dir / "out.txt");
+    const std::string warning = "] Warning: the texture optimiser " + optimiser.string() + " was not found";
+    const std::size_t warned = out.find(warning);
+    ASSERT_NE(warned, std::string::npos) << out;
+    EXPECT_NE(out.find("Leave out --optimize", warned), std::string::npos);
+    EXPECT_LT(warned, out.find("] Getting version of base level"));
 }

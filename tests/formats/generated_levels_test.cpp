@@ -156,3 +156,34 @@ TEST(GeneratedLevels, CutShortTheyAreRefusedNamingASection) {
         }
     }
 }
+
+namespace {
+
+// TR5 rooms as the game writes them (nothing after the vertices) and as earlier compilers did
+// (two filler bytes, counted in the vertex data size): the walk reads both to the end, with
+// the same rooms.
+TEST(GeneratedLevels, Tr5RoomsOfBothLayoutsWalk) {
+    for (std::uint32_t seed : {2u, 9u}) {
+        gen::GenOptions o{.version = LevelVersion::Tr5, .seed = seed};
+        std::vector<std::uint8_t> filler = gen::GenerateLevel(o);
+        o.tr5GameRoomLayout = true;
+        std::vector<std::uint8_t> game = gen::GenerateLevel(o);
+        ASSERT_LT(game.size(), filler.size());
+
+        LevelMap withFiller = WalkLevel(filler, "filler.trc");
+        LevelMap asGame = WalkLevel(game, "game.trc");
+        EXPECT_TRUE(asGame.warnings.empty()) << asGame.warnings.front();
+        ASSERT_EQ(asGame.rooms.size(), withFiller.rooms.size());
+        for (std::size_t i = 0; i < asGame.rooms.size(); ++i) {
+            const RoomInfo& g = asGame.rooms[i];
+            const RoomInfo& f = withFiller.rooms[i];
+            EXPECT_EQ(g.vertices, f.vertices);
+            EXPECT_EQ(g.tr5.vertexDataSize, 28u * g.vertices);
+            EXPECT_EQ(f.tr5.vertexDataSize, 28u * f.vertices + 2);
+            EXPECT_EQ(g.size + 2, f.size);
+        }
+        EXPECT_EQ(asGame.at(section::kSampleBlock).end(), game.size());
+    }
+}
+
+}  // namespace

@@ -23,6 +23,7 @@ Level Generate(const GenOptions& o) {
     Level level;
     level.version = o.version;
     level.versionWord = VersionWord(o.version);
+    level.tr5GameRoomLayout = o.tr5GameRoomLayout;
     if (o.version == LevelVersion::Tr3) {
         if (o.tr3Word != kVersionWordTr3a && o.tr3Word != kVersionWordTr3b)
             throw std::invalid_argument("levelgen: not a TR3 version word");

@@ -240,6 +240,7 @@ struct Level {
 
     std::uint32_t levelDataLead = 0;
     std::vector<Room> rooms;
+    bool tr5GameRoomLayout = false;  // TR5: rooms as the game writes them (see WriteRoomTr5)
 
     std::vector<std::uint16_t> floorData;
     std::vector<Mesh> meshes;

@@ -35,6 +35,7 @@ struct GenOptions {
     int boxes = 5;
     int samples = 3;         // sound samples in the sample block
     int compressionLevel = 6;  // zlib level of the TR4/TR5 chunks
+    bool tr5GameRoomLayout = false;  // TR5: no filler bytes after each room's vertices, as the game writes
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets

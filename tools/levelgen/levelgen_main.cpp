@@ -1,6 +1,6 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -18,10 +18,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] OUT\n"
+    "[--tr3-word 1|2] [--tr5-game-rooms] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
-    "same level. --version alone prints the program's version.\n";
+    "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
+    "as the game does: nothing after each room's vertices.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
+        if (arg == "--tr5-game-rooms") {
+            options.tr5GameRoomLayout = true;
+        } else if (arg.starts_with("--")) {
             if (i + 1 >= argc) return Fail("missing value after " + std::string(arg));
             const std::string_view value = argv[++i];
             if (arg == "--version") {

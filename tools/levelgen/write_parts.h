@@ -36,7 +36,9 @@ void WritePalette(ByteWriter& out, const Level& level, const Places& places);
 // Room block, lead word and count included, in the layout of level.version.
 void WriteRoomBlock(ByteWriter& out, const Level& level, const Places& places);
 void WriteRoomClassic(ByteWriter& out, const Room& room, LevelVersion v);  // TR1-TR4
-void WriteRoomTr5(ByteWriter& out, const Room& room);
+// gameLayout: the vertex section ends with the vertices, as in the game's own levels; otherwise
+// two filler bytes follow them and the vertex data size counts them, as earlier compilers wrote.
+void WriteRoomTr5(ByteWriter& out, const Room& room, bool gameLayout);
 
 // Object block O1 to O11.
 void WriteMesh(ByteWriter& out, const Mesh& mesh, LevelVersion v);

@@ -16,7 +16,7 @@ void WriteRoomBlock(ByteWriter& out, const Level& level, const Places& places) {
         out.u16(Count16(level.rooms.size(), "rooms"));
     for (const auto& room : level.rooms) {
         if (level.version == LevelVersion::Tr5)
-            WriteRoomTr5(out, room);
+            WriteRoomTr5(out, room, level.tr5GameRoomLayout);
         else
             WriteRoomClassic(out, room, level.version);
     }

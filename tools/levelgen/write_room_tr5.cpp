@@ -114,7 +114,7 @@ struct DataOffsets {
     std::uint32_t fogBulbs = 0;
 };
 
-DataOffsets WriteData(ByteWriter& d, const Room& room) {
+DataOffsets WriteData(ByteWriter& d, const Room& room, bool gameLayout) {
     DataOffsets o;
     for (const auto& l : room.lights) WriteTr5Light(d, l);
     for (const auto& l : room.lights)
@@ -146,15 +146,15 @@ DataOffsets WriteData(ByteWriter& d, const Room& room) {
     if (room.triangles.size() % 2 != 0) d.fill(2, 0xCD);
     o.vertices = Count32(d.pos());
     for (const auto& v : room.vertices) WriteVertex(d, v);
-    d.fill(2, 0xCD);
+    if (!gameLayout) d.fill(2, 0xCD);
     return o;
 }
 
 }  // namespace
 
-void WriteRoomTr5(ByteWriter& out, const Room& room) {
+void WriteRoomTr5(ByteWriter& out, const Room& room, bool gameLayout) {
     ByteWriter data;
-    const DataOffsets o = WriteData(data, room);
+    const DataOffsets o = WriteData(data, room, gameLayout);
     const std::uint32_t vertexBytes = Count32(data.pos()) - o.vertices;
     const std::size_t start = out.pos();
     const auto lights = Count16(room.lights.size(), "room lights");

@@ -1,5 +1,7 @@
 // levelinfo LEVEL [--json] [--meshes]: prints the version, the section map and the rooms of a
 // level of any version; exits non-zero with the error on stderr when the walk fails.
+// levelinfo --limits LEVEL: the level's counts against its own version's engine limits; exits 5
+// when a count is past one.
 
 #include <cstring>
 #include <iostream>
@@ -7,6 +9,7 @@
 
 #include "formats/level_map.h"
 #include "support/binary_file.h"
+#include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
 #include "tools/levelinfo/print_map.h"
 
@@ -14,9 +17,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelinfo LEVEL [--json] [--meshes]\n"
+    "       levelinfo --limits LEVEL\n"
     "       levelinfo --help | --version\n"
     "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
-    ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n";
+    ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
+    "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
+    "is past its limit).\n";
 
 }  // namespace
 
@@ -25,9 +31,11 @@ int main(int argc, char** argv) {
     const char* path = nullptr;
     bool json = false;
     bool meshes = false;
+    bool limits = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) json = true;
         else if (std::strcmp(argv[i], "--meshes") == 0) meshes = true;
+        else if (std::strcmp(argv[i], "--limits") == 0) limits = true;
         else if (!path && argv[i][0] != '-') path = argv[i];
         else {
             std::cerr << "levelinfo: unknown argument " << argv[i] << "\n";
@@ -44,6 +52,7 @@ int main(int argc, char** argv) {
         vosk::WalkOptions options;
         options.walkMeshes = meshes;
         vosk::LevelMap map = vosk::WalkLevel(bytes, path, "level", options);
+        if (limits) return vosk::levelinfo::PrintLimits(std::cout, path, map, bytes) == 0 ? 0 : 5;
         if (json) vosk::levelinfo::PrintJson(std::cout, path, map, meshes);
         else vosk::levelinfo::PrintTable(std::cout, path, map, meshes);
     } catch (const vosk::LevelError& e) {

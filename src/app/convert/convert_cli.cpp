@@ -1,6 +1,7 @@
 // convert-cli: one conversion without a window. Log lines go to standard output as they
 // happen and to "vosk.log" in the work folder; the exit status is 0 only when the conversion
-// reached "Conversion done".
+// reached "Conversion done". --check-only runs the compatibility check alone (standard output
+// only, nothing written); --strict runs it first and converts only when it finds nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/convert/convert_cli_args.h"
+#include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
 #include "compiler/texture_optimiser.h"
 #include "support/command_help.h"
@@ -28,6 +30,9 @@ public:
         std::fflush(stdout);
     }
 };
+
+// Exit status when the compatibility check finds something.
+constexpr int kCheckFound = 5;
 
 fs::path ProgramFolder(const char* argv0) {
     std::error_code ec;
@@ -62,12 +67,31 @@ int main(int argc, char** argv) {
     vosk::Log log;
     LineSink lines;
     log.addSink(lines);
+    const vosk::CheckOptions checkOptions{options.eraseItems, options.eraseStaticMeshes};
     try {
+        if (parsed->checkOnly) {
+            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!warnings) return 3;
+            return *warnings == 0 ? 0 : kCheckFound;
+        }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
         if (options.optimiseTextures) {
             if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
                 log.WriteLog(*warning);
+        }
+        if (parsed->strict) {
+            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!warnings) {
+                log.removeSink(file);
+                return 3;
+            }
+            if (*warnings != 0) {
+                log.removeSink(file);
+                std::fprintf(stderr, "convert-cli: the compatibility check found %zu warning(s); no level written\n",
+                             *warnings);
+                return kCheckFound;
+            }
         }
         vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
         log.removeSink(file);

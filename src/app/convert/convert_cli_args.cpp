@@ -32,13 +32,16 @@ std::string ConvertCliUsage() {
         {"--weather N", "TR5 weather, 0 to 2"},
         {"--uv N", "TR5 UV range, 0 to 255"},
         {"--work-dir DIR", "folder for vosk.log and the work files (default: beside convert-cli)"},
+        {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
+        {"--strict", "convert only when the compatibility check finds nothing"},
         {"--help", "show this text"},
         {"--version", "show the program's version"},
     };
     std::string text =
         "usage: convert-cli SOURCE.tr4 BASE NEW [options]\n"
         "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW.\n"
-        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed.\n"
+        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed,\n"
+        "5 the compatibility check found something (--check-only, --strict; no level written).\n"
         "Options:\n";
     for (const OptionHelp& o : kOptions) {
         std::string spelling = o.spelling;
@@ -69,6 +72,8 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
         else if (a == "--optimize") out.options.optimiseTextures = true;
         else if (a == "--cutscene") out.options.cutScene = true;
         else if (a == "--convert-lights") out.options.convertTr5Lights = true;
+        else if (a == "--check-only") out.checkOnly = true;
+        else if (a == "--strict") out.strict = true;
         else if (a == "--lara-type" || a == "--weather") {
             bool lara = a == "--lara-type";
             const std::string* v = value(lara ? "a number from 0 to 4" : "a number from 0 to 2");
@@ -98,13 +103,18 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
             paths.push_back(a);
         }
     }
-    if (paths.size() != 3) {
-        error = "expected SOURCE, BASE and NEW, got " + std::to_string(paths.size()) + " paths";
+    if (out.checkOnly && out.strict) {
+        error = "--check-only and --strict exclude each other";
+        return std::nullopt;
+    }
+    if (paths.size() != 3 && !(out.checkOnly && paths.size() == 2)) {
+        error = std::string("expected SOURCE, BASE") + (out.checkOnly ? " and perhaps NEW" : " and NEW") + ", got " +
+                std::to_string(paths.size()) + " paths";
         return std::nullopt;
     }
     out.source = paths[0];
     out.base = paths[1];
-    out.newLevel = paths[2];
+    if (paths.size() == 3) out.newLevel = paths[2];
     return out;
 }
 

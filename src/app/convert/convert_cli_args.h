@@ -13,6 +13,8 @@ struct ConvertCliArgs {
     std::string source, base, newLevel;
     ConvertOptions options;
     bool workFolderGiven = false;
+    bool checkOnly = false;  // run the compatibility check, write nothing
+    bool strict = false;     // convert only when the check finds nothing
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.

@@ -1,0 +1,167 @@
+#include "checks/compatibility_check.h"
+
+#include <unordered_set>
+
+#include "checks/floor_data_scan.h"
+#include "checks/version_features.h"
+#include "support/binary_file.h"
+#include "support/errors.h"
+
+namespace vosk {
+
+namespace {
+
+std::string At(std::int32_t x, std::int32_t y, std::int32_t z) {
+    return "at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
+}
+
+std::string SectorName(const SectorRecord& s) {
+    return "room " + std::to_string(s.room) + " sector " + std::to_string(s.x) + "," + std::to_string(s.z);
+}
+
+template <typename T>
+std::unordered_set<T> SetOf(const std::vector<T>& v) {
+    return {v.begin(), v.end()};
+}
+
+void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
+    auto moveables = SetOf(ReadMoveableIds(in.base, in.baseFile));
+    FindingList missing;
+    bool playerKept = false;
+    for (const ItemRecord& item : ReadItems(in.source, in.sourceFile)) {
+        // "Erase items" keeps the first player item only.
+        if (in.eraseItems && (item.objectId != 0 || playerKept)) continue;
+        if (item.objectId == 0) playerKept = true;
+        if (item.objectId >= 0 && moveables.count(static_cast<std::uint32_t>(item.objectId))) continue;
+        missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
+                    std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")");
+    }
+    missing.report("item's object has no moveable in the base level",
+                   "items' objects have no moveable in the base level", out);
+}
+
+void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
+    if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) return;
+    auto statics = SetOf(ReadStaticIds(in.base, in.baseFile));
+    FindingList missing;
+    for (const RoomStaticRecord& s : ReadRoomStatics(in.source, in.sourceFile)) {
+        if (statics.count(s.staticId)) continue;
+        missing.add("room " + std::to_string(s.room) + " static mesh " + std::to_string(s.index) + " (static " +
+                    std::to_string(s.staticId) + ", " + At(s.x, s.y, s.z) + ")");
+    }
+    missing.report("room static mesh has no static mesh in the base level",
+                   "room static meshes have no static mesh in the base level", out);
+}
+
+void CheckFloorData(const NewLevelInputs& in, std::vector<Finding>& out) {
+    const LevelVersion target = in.target;
+    const std::string game = GameName(target);
+    FloorDataScan scan = ScanFloorData(ReadFloorData(in.source, in.sourceFile), ReadSectors(in.source, in.sourceFile));
+    const std::uint64_t items = NewItemCount(in);
+    const std::uint64_t cameras = SectionCount(in.source, section::kCameras);
+    const bool flybysKept = target == LevelVersion::Tr5;
+
+    FindingList functions, types, actions, itemRefs, cameraRefs, flybys, broken;
+    for (const FloorDataUse& u : scan.functions) {
+        // One TR4 does not know either is damaged floor data, reported as a broken entry.
+        if (KnowsFloorFunction(LevelVersion::Tr4, u.value) && !KnowsFloorFunction(target, u.value))
+            functions.add(SectorName(u.sector) + " (function " + std::to_string(u.value) + ")");
+    }
+    for (const FloorDataUse& u : scan.triggerTypes) {
+        if (!KnowsTriggerType(target, u.value))
+            types.add(SectorName(u.sector) + " (type " + std::to_string(u.value) + ")");
+    }
+    for (const FloorDataUse& u : scan.actions) {
+        const std::string where = SectorName(u.sector);
+        if (u.value == fd::kActionFlyby && !flybysKept) {
+            flybys.add(where + " (sequence " + std::to_string(u.parameter) + ")");
+        } else if (!KnowsTriggerAction(target, u.value)) {
+            actions.add(where + " (action " + std::to_string(u.value) + ")");
+        } else if ((u.value == fd::kActionObject || u.value == fd::kActionLookAt) && u.parameter >= items) {
+            itemRefs.add(where + " (item " + std::to_string(u.parameter) + ")");
+        } else if (u.value == fd::kActionCamera && u.parameter >= cameras) {
+            cameraRefs.add(where + " (camera " + std::to_string(u.parameter) + ")");
+        }
+    }
+    for (const FloorDataUse& u : scan.brokenChains) broken.add(SectorName(u.sector) + " (word " + std::to_string(u.word) + ")");
+
+    const std::string unknown = " the " + game + " game does not know";
+    functions.report("floor data function" + unknown, "floor data functions" + unknown, out);
+    types.report("trigger type" + unknown, "trigger types" + unknown, out);
+    actions.report("trigger action" + unknown, "trigger actions" + unknown, out);
+    const std::string pastItems = " an item past the new level's item count (" + std::to_string(items) + ")";
+    itemRefs.report("trigger names" + pastItems, "triggers name" + pastItems, out);
+    const std::string pastCameras = " a camera past the level's camera count (" + std::to_string(cameras) + ")";
+    cameraRefs.report("trigger names" + pastCameras, "triggers name" + pastCameras, out);
+    const std::string notCarried = ", which the " + game + " level does not carry";
+    flybys.report("trigger starts a flyby camera sequence" + notCarried,
+                  "triggers start flyby camera sequences" + notCarried, out);
+    broken.report("floor data entry ends past the floor data or in a function of unknown length",
+                  "floor data entries end past the floor data or in a function of unknown length", out);
+}
+
+void CheckSoundSources(const NewLevelInputs& in, std::vector<Finding>& out) {
+    const std::vector<std::int16_t> soundMap = ReadSoundMap(in.base, in.baseFile);
+    FindingList missing;
+    for (const SoundSourceRecord& s : ReadSoundSources(in.source, in.sourceFile)) {
+        if (s.soundId < soundMap.size() && soundMap[s.soundId] >= 0) continue;
+        missing.add("sound source " + std::to_string(s.index) + " (sound " + std::to_string(s.soundId) + ", " +
+                    At(s.x, s.y, s.z) + ")");
+    }
+    missing.report("sound source plays a sound the base level's sound map does not hold",
+                   "sound sources play sounds the base level's sound map does not hold", out);
+}
+
+}  // namespace
+
+std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
+    std::vector<Finding> out;
+    CheckItems(in, out);
+    CheckStatics(in, out);
+    CheckFloorData(in, out);
+    CheckSoundSources(in, out);
+    AddLimitFindings(NewLevelCounts(in), in.target, out);
+    return out;
+}
+
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report) {
+    WalkOptions walk;
+    walk.checkTextureChunks = false;  // the conversion inflates what it uses itself
+    try {
+        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", walk);
+        LevelMap baseMap = WalkLevel(base, basePath, "base level", walk);
+        NewLevelInputs in{sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes};
+        return LogFindings(CheckCompatibility(in), report);
+    } catch (const LevelError& e) {
+        report.WriteLog(std::string(kWarningPrefix) + "the compatibility check could not read the levels: " + e.what());
+        return 1;
+    }
+}
+
+std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,
+                                           const std::filesystem::path& basePath, const CheckOptions& options,
+                                           Reporter& report) {
+    std::error_code ec;
+    std::vector<std::uint8_t> source =
+        std::filesystem::exists(sourcePath, ec) ? ReadWholeFile(sourcePath, "source level") : std::vector<std::uint8_t>();
+    if (source.size() < 4 || LoadU32(source.data()) != kVersionWordTr4) {
+        report.WriteLog("CheckLevels() -> Error: '" + sourcePath.string() + "' is not a TR4 level");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> base =
+        std::filesystem::exists(basePath, ec) ? ReadWholeFile(basePath, "base level") : std::vector<std::uint8_t>();
+    std::optional<LevelVersion> target =
+        base.size() >= 4 ? DetectVersion(LoadU32(base.data()), basePath.string()) : std::nullopt;
+    if (!target || *target == LevelVersion::Tr4) {
+        report.WriteLog("CheckLevels() -> Error: '" + basePath.string() + "' is not a base level of a target version");
+        return std::nullopt;
+    }
+    std::size_t warnings =
+        RunCompatibilityCheck(source, sourcePath.string(), base, basePath.string(), *target, options, report);
+    report.WriteLog(CheckSummaryLine(warnings));
+    return warnings;
+}
+
+}  // namespace vosk

@@ -1,0 +1,38 @@
+#pragma once
+// The compatibility check: what the level a conversion writes holds that the target game
+// cannot play. It compares the TR4 source with the base level the new level takes its objects
+// and sounds from, and the new level's counts with the target game's limits.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "checks/findings.h"
+#include "checks/level_counts.h"
+#include "support/log.h"
+
+namespace vosk {
+
+struct CheckOptions {
+    bool eraseItems = false;         // the new level keeps only the player
+    bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
+};
+
+// Every finding, in a fixed order: objects, static meshes, floor data, sounds, limits.
+std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
+
+// Walks both levels and logs each finding as a "Warning: " line; returns how many. A level the
+// walk cannot read is one warning naming the walk's error: the check could not be made.
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report);
+
+// The check on its own, from the files: the target is the base level's version, detected as a
+// conversion detects it. Nothing when the source is not a TR4 level or the base no target
+// (the reason is logged); otherwise the number of warnings.
+std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,
+                                           const std::filesystem::path& basePath, const CheckOptions& options,
+                                           Reporter& report);
+
+}  // namespace vosk

@@ -1,0 +1,86 @@
+#include "checks/engine_limits.h"
+
+#include <array>
+
+namespace vosk {
+
+namespace {
+
+// A sector's floor data index is a 16-bit word in every version, so no floor data word past
+// 65535 can be reached (tr_room_sector.FDindex, TRosettaStone).
+constexpr EngineLimit kFloorDataIndex{LimitKind::FloorDataWords, 65536, "TRosettaStone: tr_room_sector.FDindex is 16-bit"};
+
+// TR1 and Unfinished Business (one engine).
+constexpr std::array kTr1{
+    // TR1Main / TR1X src/const.h: NUMBER_ITEMS 256, MAX_ROOMS 1024.
+    EngineLimit{LimitKind::Items, 256, "TR1X (LostArtefacts/TRX) src/const.h NUMBER_ITEMS"},
+    EngineLimit{LimitKind::Rooms, 1024, "TR1X (LostArtefacts/TRX) src/const.h MAX_ROOMS"},
+    // TRX pull request 2405 "Raise TR2 texture limits": object textures 2048 and sprite
+    // textures 512 in the original TR1 and TR2.
+    EngineLimit{LimitKind::ObjectTextures, 2048, "TRX pull request 2405 (original TR1 and TR2 limit)"},
+    EngineLimit{LimitKind::SpriteTextures, 512, "TRX pull request 2405 (original TR1 and TR2 limit)"},
+    kFloorDataIndex,
+};
+
+constexpr std::array kTr2{
+    EngineLimit{LimitKind::Items, 256, "TRX issue 1794: the original TR2 item limit is 256"},
+    EngineLimit{LimitKind::ObjectTextures, 2048, "TRX issue 1795 and pull request 2405"},
+    EngineLimit{LimitKind::SpriteTextures, 512, "TRX issue 2338 and pull request 2405"},
+    EngineLimit{LimitKind::TexturePages, 32, "TRX pull request 2405: texture pages 32 in the original TR2"},
+    // The vertex buffer every room's vertices are transformed into: PHD_VBUF g_PhdVBuf[1500]
+    // (TR2X src/tr2/global/vars.c).
+    EngineLimit{LimitKind::RoomVertices, 1500, "TR2X src/tr2/global/vars.c g_PhdVBuf[1500]"},
+    kFloorDataIndex,
+};
+
+// No engine limit of the original TR3, TR4 and TR5 was found in public sources; only the
+// format's.
+constexpr std::array kFormatOnly{kFloorDataIndex};
+
+}  // namespace
+
+const char* LimitNoun(LimitKind k) {
+    switch (k) {
+        case LimitKind::Items: return "items";
+        case LimitKind::Rooms: return "rooms";
+        case LimitKind::ObjectTextures: return "object textures";
+        case LimitKind::SpriteTextures: return "sprite textures";
+        case LimitKind::TexturePages: return "texture pages";
+        case LimitKind::Boxes: return "boxes";
+        case LimitKind::Overlaps: return "overlaps";
+        case LimitKind::Cameras: return "cameras";
+        case LimitKind::SoundSources: return "sound sources";
+        case LimitKind::FloorDataWords: return "floor data words";
+        case LimitKind::RoomVertices: return "vertices";
+        case LimitKind::RoomFaces: return "faces";
+        case LimitKind::RoomLights: return "lights";
+        case LimitKind::RoomStaticMeshes: return "static meshes";
+    }
+    return "";
+}
+
+std::span<const EngineLimit> EngineLimits(LevelVersion v) {
+    switch (v) {
+        case LevelVersion::Tr1:
+        case LevelVersion::Tub: return kTr1;
+        case LevelVersion::Tr2: return kTr2;
+        case LevelVersion::Tr3:
+        case LevelVersion::Tr4:
+        case LevelVersion::Tr5: return kFormatOnly;
+    }
+    return {};
+}
+
+const char* GameName(LevelVersion v) {
+    switch (v) {
+        case LevelVersion::Tr1: return "TR1";
+        case LevelVersion::Tub: return "Unfinished Business";
+        case LevelVersion::Tr2: return "TR2";
+        case LevelVersion::Tr3: return "TR3";
+        case LevelVersion::Tr4: return "TR4";
+        case LevelVersion::Tr5: return "TR5";
+    }
+    return "";
+}
+
+}  // namespace vosk

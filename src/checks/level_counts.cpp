@@ -1,0 +1,122 @@
+#include "checks/level_counts.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "support/byte_reader.h"
+
+namespace vosk {
+
+namespace {
+
+std::uint64_t PageCount(const LevelMap& map, LevelBytes file) {
+    if (const SectionInfo* pages = map.find(section::kPages8)) return pages->count;
+    const SectionInfo* counts = map.find(section::kPageCounts);
+    if (!counts) return 0;
+    auto bytes = map.bytes(*counts, file);
+    if (bytes.size() < 6) return 0;
+    return std::uint64_t{LoadU16(bytes.data())} + LoadU16(bytes.data() + 2) + LoadU16(bytes.data() + 4);
+}
+
+// TR4/TR5: the room pages alone (the first of the three page counts); the new level takes
+// only those from the source.
+std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
+    const SectionInfo* counts = map.find(section::kPageCounts);
+    if (!counts) return PageCount(map, file);
+    auto bytes = map.bytes(*counts, file);
+    return bytes.size() < 2 ? 0 : LoadU16(bytes.data());
+}
+
+// The object texture numbers named by the animated texture groups.
+void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {
+    if (words.empty()) return;
+    std::size_t at = 1;
+    for (std::uint16_t group = 0; group < words[0] && at < words.size(); ++group) {
+        std::size_t n = std::size_t{words[at++]} + 1;
+        for (std::size_t k = 0; k < n && at < words.size(); ++k) numbers.insert(words[at++]);
+    }
+}
+
+void SetCount(std::vector<LimitCount>& counts, LimitKind kind, std::uint64_t value) {
+    for (LimitCount& c : counts)
+        if (c.kind == kind && c.room < 0) c.count = value;
+}
+
+}  // namespace
+
+std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
+    std::vector<LimitCount> counts = {
+        {LimitKind::Items, SectionCount(map, section::kItems)},
+        {LimitKind::Rooms, map.rooms.size()},
+        {LimitKind::ObjectTextures, SectionCount(map, section::kObjectTextures)},
+        {LimitKind::SpriteTextures, SectionCount(map, section::kSpriteTextures)},
+        {LimitKind::TexturePages, PageCount(map, file)},
+        {LimitKind::Boxes, SectionCount(map, section::kBoxes)},
+        {LimitKind::Overlaps, SectionCount(map, section::kOverlaps)},
+        {LimitKind::Cameras, SectionCount(map, section::kCameras)},
+        {LimitKind::SoundSources, SectionCount(map, section::kSoundSources)},
+        {LimitKind::FloorDataWords, SectionCount(map, section::kFloorData)},
+    };
+    for (const RoomInfo& r : map.rooms) {
+        std::int64_t room = r.index;
+        counts.push_back({LimitKind::RoomVertices, r.vertices, room});
+        counts.push_back({LimitKind::RoomFaces, std::uint64_t{r.rectangles} + r.triangles, room});
+        counts.push_back({LimitKind::RoomLights, r.lights, room});
+        counts.push_back({LimitKind::RoomStaticMeshes, r.staticMeshes, room});
+    }
+    return counts;
+}
+
+std::uint64_t NewItemCount(const NewLevelInputs& in) {
+    if (!in.eraseItems) return SectionCount(in.source, section::kItems);
+    auto items = ReadItems(in.source, in.sourceFile);
+    return std::any_of(items.begin(), items.end(), [](const ItemRecord& i) { return i.objectId == 0; }) ? 1 : 0;
+}
+
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
+    std::vector<LimitCount> counts = CountsOf(in.source, in.sourceFile);
+    SetCount(counts, LimitKind::Items, NewItemCount(in));
+
+    std::set<std::uint16_t> roomTextures;
+    for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);
+    AddAnimatedTextureNumbers(ReadAnimatedTextureWords(in.source, in.sourceFile), roomTextures);
+    SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
+    SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
+    SetCount(counts, LimitKind::TexturePages,
+             PageCount(in.base, in.baseFile) + RoomPageCount(in.source, in.sourceFile));
+
+    // The TR3 and TR5 room writers drop the static meshes on request.
+    if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) {
+        for (LimitCount& c : counts)
+            if (c.kind == LimitKind::RoomStaticMeshes) c.count = 0;
+    }
+    return counts;
+}
+
+const EngineLimit* FindLimit(LevelVersion game, LimitKind kind) {
+    for (const EngineLimit& l : EngineLimits(game))
+        if (l.kind == kind) return &l;
+    return nullptr;
+}
+
+void AddLimitFindings(const std::vector<LimitCount>& counts, LevelVersion game, std::vector<Finding>& out) {
+    const std::string holds = std::string("; the ") + GameName(game) + " game holds ";
+    std::map<LimitKind, FindingList> rooms;
+    for (const LimitCount& c : counts) {
+        const EngineLimit* limit = FindLimit(game, c.kind);
+        if (!limit || c.count <= limit->max) continue;
+        if (c.room < 0) {
+            out.push_back({std::to_string(c.count) + " " + LimitNoun(c.kind) + holds + std::to_string(limit->max), {}, 0});
+        } else {
+            rooms[c.kind].add("room " + std::to_string(c.room) + " (" + std::to_string(c.count) + ")");
+        }
+    }
+    for (auto& [kind, list] : rooms) {
+        const std::string more = std::string(" more ") + LimitNoun(kind) + " than the " + GameName(game) +
+                                 " game holds (" + std::to_string(FindLimit(game, kind)->max) + " a room)";
+        list.report("room has" + more, "rooms have" + more, out);
+    }
+}
+
+}  // namespace vosk

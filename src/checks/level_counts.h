@@ -1,0 +1,48 @@
+#pragma once
+// The counts the engine limits apply to: of one level as it is (levelinfo --limits), or of
+// the level a conversion will write, from its source and base.
+
+#include <cstdint>
+#include <vector>
+
+#include "checks/engine_limits.h"
+#include "checks/findings.h"
+#include "formats/level_records.h"
+
+namespace vosk {
+
+struct LimitCount {
+    LimitKind kind;
+    std::uint64_t count = 0;
+    std::int64_t room = -1;  // per-room counts: the room's index
+};
+
+// Every count of the level, level-wide ones first, then each room's.
+std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file);
+
+struct NewLevelInputs {
+    const LevelMap& source;
+    LevelBytes sourceFile;
+    const LevelMap& base;
+    LevelBytes baseFile;
+    LevelVersion target;
+    bool eraseItems = false;
+    bool eraseStaticMeshes = false;
+};
+
+// The items written (one player with "Erase items"), as the new level will hold them.
+std::uint64_t NewItemCount(const NewLevelInputs& in);
+
+// The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
+// boxes and items from the source; object textures are the base's followed by the ones the
+// source's rooms and animated textures use; sprites from the base; pages from both.
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
+
+// The limit of `game` on a kind of count, or nothing when none is established.
+const EngineLimit* FindLimit(LevelVersion game, LimitKind kind);
+
+// The counts past the limits of `game`: a level-wide count as "300 items; the TR1 game holds
+// 256", the rooms past one per-room limit as one finding with the rooms as examples.
+void AddLimitFindings(const std::vector<LimitCount>& counts, LevelVersion game, std::vector<Finding>& out);
+
+}  // namespace vosk

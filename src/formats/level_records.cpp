@@ -1,0 +1,144 @@
+#include "formats/level_records.h"
+
+#include "formats/record_sizes.h"
+#include "support/byte_reader.h"
+
+namespace vosk {
+
+namespace {
+
+// The records of a counted section, or nothing when the level has none.
+std::span<const std::uint8_t> RecordsOf(const LevelMap& map, LevelBytes file, std::string_view name) {
+    const SectionInfo* s = map.findAny(name);
+    return s ? map.records(*s, file) : std::span<const std::uint8_t>();
+}
+
+std::span<const std::uint8_t> StreamOf(const LevelMap& map, const RoomInfo& room, LevelBytes file) {
+    return room.stream == Stream::Geometry ? std::span<const std::uint8_t>(map.geometry) : file;
+}
+
+// `count` records of `size` bytes at `offset` of the room's stream; the walk has checked they fit.
+std::span<const std::uint8_t> RoomList(const LevelMap& map, const RoomInfo& room, LevelBytes file,
+                                       std::uint64_t offset, std::uint64_t count, std::uint32_t size) {
+    auto stream = StreamOf(map, room, file);
+    std::uint64_t bytes = count * size;
+    if (offset > stream.size() || bytes > stream.size() - offset) return {};
+    return stream.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes));
+}
+
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadU32(p)); }
+std::int16_t I16(const std::uint8_t* p) { return static_cast<std::int16_t>(LoadU16(p)); }
+
+std::vector<std::uint32_t> FirstWordsOf(std::span<const std::uint8_t> records, std::uint32_t size) {
+    std::vector<std::uint32_t> ids;
+    for (std::size_t at = 0; at + size <= records.size(); at += size) ids.push_back(LoadU32(records.data() + at));
+    return ids;
+}
+
+std::vector<std::uint16_t> Words(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint16_t> words(bytes.size() / 2);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = LoadU16(bytes.data() + 2 * i);
+    return words;
+}
+
+}  // namespace
+
+std::uint64_t SectionCount(const LevelMap& map, std::string_view name) {
+    const SectionInfo* s = map.findAny(name);
+    return s ? s->count : 0;
+}
+
+std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file) {
+    const std::uint32_t size = sizes::Item(map.version);
+    auto records = RecordsOf(map, file, section::kItems);
+    std::vector<ItemRecord> items;
+    for (std::size_t at = 0; at + size <= records.size(); at += size) {
+        const std::uint8_t* p = records.data() + at;
+        items.push_back({static_cast<std::uint32_t>(at / size), I16(p), I16(p + 2), I32(p + 4), I32(p + 8),
+                         I32(p + 12)});
+    }
+    return items;
+}
+
+std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file) {
+    return FirstWordsOf(RecordsOf(map, file, section::kMoveables), sizes::Moveable(map.version));
+}
+
+std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file) {
+    return FirstWordsOf(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh);
+}
+
+std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file) {
+    return Words(RecordsOf(map, file, section::kFloorData));
+}
+
+std::vector<std::uint16_t> ReadAnimatedTextureWords(const LevelMap& map, LevelBytes file) {
+    return Words(RecordsOf(map, file, section::kAnimatedTextures));
+}
+
+std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file) {
+    const SectionInfo* s = map.findAny(section::kSoundMap);
+    if (!s) return {};
+    auto bytes = map.bytes(*s, file);
+    std::vector<std::int16_t> entries(bytes.size() / 2);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = I16(bytes.data() + 2 * i);
+    return entries;
+}
+
+std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes file) {
+    auto records = RecordsOf(map, file, section::kSoundSources);
+    std::vector<SoundSourceRecord> sources;
+    for (std::size_t at = 0; at + sizes::kSoundSource <= records.size(); at += sizes::kSoundSource) {
+        const std::uint8_t* p = records.data() + at;
+        sources.push_back({static_cast<std::uint32_t>(at / sizes::kSoundSource), I32(p), I32(p + 4), I32(p + 8),
+                           LoadU16(p + 12)});
+    }
+    return sources;
+}
+
+std::vector<SectorRecord> ReadSectors(const LevelMap& map, LevelBytes file) {
+    std::vector<SectorRecord> sectors;
+    for (const RoomInfo& room : map.rooms) {
+        std::uint64_t count = std::uint64_t{room.zSectors} * room.xSectors;
+        auto list = RoomList(map, room, file, room.sectorsOffset, count, sizes::kRoomSector);
+        for (std::uint64_t k = 0; k < list.size() / sizes::kRoomSector; ++k) {
+            auto column = static_cast<std::uint16_t>(room.zSectors ? k / room.zSectors : 0);
+            auto row = static_cast<std::uint16_t>(room.zSectors ? k % room.zSectors : 0);
+            sectors.push_back({room.index, column, row, LoadU16(list.data() + k * sizes::kRoomSector)});
+        }
+    }
+    return sectors;
+}
+
+std::vector<RoomStaticRecord> ReadRoomStatics(const LevelMap& map, LevelBytes file) {
+    const std::uint32_t size = sizes::RoomStatic(map.version);
+    std::vector<RoomStaticRecord> statics;
+    for (const RoomInfo& room : map.rooms) {
+        auto list = RoomList(map, room, file, room.staticMeshesOffset, room.staticMeshes, size);
+        for (std::size_t k = 0; k * size < list.size(); ++k) {
+            const std::uint8_t* p = list.data() + k * size;
+            // The static ID is the record's last word in every layout.
+            statics.push_back({room.index, static_cast<std::uint32_t>(k), I32(p), I32(p + 4), I32(p + 8),
+                               LoadU16(p + size - 2)});
+        }
+    }
+    return statics;
+}
+
+std::vector<std::uint16_t> ReadRoomFaceTextures(const LevelMap& map, LevelBytes file) {
+    const bool tr5 = map.version == LevelVersion::Tr5;
+    const std::uint32_t rect = tr5 ? sizes::kTr5Rectangle : sizes::kRoomRectangle;
+    const std::uint32_t tri = tr5 ? sizes::kTr5Triangle : sizes::kRoomTriangle;
+    std::vector<std::uint16_t> textures;
+    for (const RoomInfo& room : map.rooms) {
+        auto rects = RoomList(map, room, file, room.rectanglesOffset, room.rectangles, rect);
+        for (std::size_t at = 0; at + rect <= rects.size(); at += rect)
+            textures.push_back(LoadU16(rects.data() + at + 8) & 0x7FFF);
+        auto tris = RoomList(map, room, file, room.trianglesOffset, room.triangles, tri);
+        for (std::size_t at = 0; at + tri <= tris.size(); at += tri)
+            textures.push_back(LoadU16(tris.data() + at + 6) & 0x7FFF);
+    }
+    return textures;
+}
+
+}  // namespace vosk

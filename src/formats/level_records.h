@@ -1,0 +1,59 @@
+#pragma once
+// Typed records read from a walked level: the fields of items, moveables, static meshes, room
+// sectors and static meshes, floor data, sound sources and the sound map that the
+// compatibility check and levelinfo look at. Each reader takes the bytes the walk was given
+// and the map it made, and reads only inside the sections the walk found.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/level_map.h"
+
+namespace vosk {
+
+using LevelBytes = std::span<const std::uint8_t>;
+
+struct ItemRecord {
+    std::uint32_t index = 0;
+    std::int16_t objectId = 0;
+    std::int16_t room = 0;
+    std::int32_t x = 0, y = 0, z = 0;
+};
+
+struct RoomStaticRecord {
+    std::uint32_t room = 0;
+    std::uint32_t index = 0;  // within the room
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint16_t staticId = 0;
+};
+
+struct SectorRecord {
+    std::uint32_t room = 0;
+    std::uint16_t x = 0, z = 0;  // column (X) and row (Z) of the sector in its room
+    std::uint16_t floorDataIndex = 0;
+};
+
+struct SoundSourceRecord {
+    std::uint32_t index = 0;
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint16_t soundId = 0;
+};
+
+std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file);
+std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file);
+std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file);
+std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file);
+std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file);
+std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes file);
+// Every room's sectors, room by room, each room's sectors in file order (X-major).
+std::vector<SectorRecord> ReadSectors(const LevelMap& map, LevelBytes file);
+std::vector<RoomStaticRecord> ReadRoomStatics(const LevelMap& map, LevelBytes file);
+// The object texture numbers (bit 15 cleared) of every room face, rectangles then triangles.
+std::vector<std::uint16_t> ReadRoomFaceTextures(const LevelMap& map, LevelBytes file);
+// The animated texture words as stored (group count, then per group n-1 and n numbers).
+std::vector<std::uint16_t> ReadAnimatedTextureWords(const LevelMap& map, LevelBytes file);
+// The count field of a section (0 when the level has no such section).
+std::uint64_t SectionCount(const LevelMap& map, std::string_view name);
+
+}  // namespace vosk

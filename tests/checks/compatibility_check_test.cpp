@@ -1,0 +1,129 @@
+// The compatibility check over generated levels: each kind of finding, for each target it
+// applies to, with its count; and nothing at all on a clean pair.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "checks/check_fixture.h"
+#include "checks/engine_limits.h"
+
+using namespace vosk;
+using namespace vosk::test;
+
+namespace {
+
+constexpr LevelVersion kTargets[] = {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2, LevelVersion::Tr3,
+                                     LevelVersion::Tr5};
+
+std::string Lines(const std::vector<Finding>& findings) {
+    std::string all;
+    for (const Finding& f : findings) all += f.line() + "\n";
+    return all;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(CheckPair&)> fault;
+    CheckOptions options;
+    std::vector<LevelVersion> targets;  // where the finding is expected; elsewhere none at all
+    std::string expected;               // the finding's text; "%g" stands for the game's name
+};
+
+std::string ForGame(std::string text, LevelVersion target) {
+    auto at = text.find("%g");
+    if (at != std::string::npos) text.replace(at, 2, GameName(target));
+    return text;
+}
+
+const std::vector<LevelVersion> kAll(std::begin(kTargets), std::end(kTargets));
+const std::vector<LevelVersion> kTr1Tr2 = {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2};
+const std::vector<LevelVersion> kTr1ToTr3 = {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2,
+                                             LevelVersion::Tr3};
+
+const Case kCases[] = {
+    {"item of an object the base lacks", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {}, kAll,
+     "1 item's object has no moveable in the base level"},
+    {"erased items are not checked", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {true, false}, {}, ""},
+    {"room static mesh the base lacks", [](CheckPair& p) { p.source.rooms[0].staticMeshes[0].meshId = 999; }, {},
+     kAll, "1 room static mesh has no static mesh in the base level"},
+    {"erased static meshes (TR3, TR5 writers)",
+     [](CheckPair& p) { p.source.rooms[0].staticMeshes[0].meshId = 999; }, {false, true}, kTr1Tr2,
+     "1 room static mesh has no static mesh in the base level"},
+    {"monkey-swing ceiling", [](CheckPair& p) { PointFirstSector(p.source, {kEnd | Function(19)}); }, {}, kTr1Tr2,
+     "1 floor data function the %g game does not know"},
+    {"triangulated floor", [](CheckPair& p) { PointFirstSector(p.source, {kEnd | Function(7), 0}); }, {}, kTr1Tr2,
+     "1 floor data function the %g game does not know"},
+    {"trigger triggerer (TR4 meaning)", [](CheckPair& p) { PointFirstSector(p.source, {kEnd | Function(20)}); }, {},
+     kTr1ToTr3, "1 floor data function the %g game does not know"},
+    {"skeleton trigger type", [](CheckPair& p) { PointFirstSector(p.source, Trigger(13, 0, 1)); }, {}, kTr1ToTr3,
+     "1 trigger type the %g game does not know"},
+    {"antitrigger type", [](CheckPair& p) { PointFirstSector(p.source, Trigger(9, 0, 1)); }, {},
+     {LevelVersion::Tr1, LevelVersion::Tub}, "1 trigger type the %g game does not know"},
+    {"cut scene action", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 13, 0)); }, {}, kTr1ToTr3,
+     "1 trigger action the %g game does not know"},
+    {"flyby sequence", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 12, 0)); }, {}, kTr1ToTr3,
+     "1 trigger starts a flyby camera sequence, which the %g level does not carry"},
+    {"item past the erased items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {true, false},
+     kAll, "1 trigger names an item past the new level's item count (1)"},
+    {"item within the items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {}, {}, ""},
+    {"camera past the cameras",
+     [](CheckPair& p) {
+         PointFirstSector(p.source, Trigger(0, 1, static_cast<std::uint16_t>(p.source.cameras.size())));
+     },
+     {}, kAll, "1 trigger names a camera past the level's camera count (3)"},
+    {"sound the base's map lacks",
+     [](CheckPair& p) {
+         std::uint16_t silent = 0;
+         while (p.base.soundMap[silent] >= 0) ++silent;
+         p.source.soundSources[1].soundId = silent;
+     },
+     {}, kAll, "1 sound source plays a sound the base level's sound map does not hold"},
+    {"300 items", [](CheckPair& p) { p.source.items.resize(300, p.source.items[1]); }, {}, kTr1Tr2,
+     "300 items; the %g game holds 256"},
+    {"1600 vertices in a room",
+     [](CheckPair& p) { p.source.rooms[0].vertices.resize(1600, p.source.rooms[0].vertices[0]); }, {},
+     {LevelVersion::Tr2}, "1 room has more vertices than the %g game holds (1500 a room)"},
+};
+
+TEST(CompatibilityCheck, ACleanPairHasNoFinding) {
+    for (LevelVersion target : kTargets) {
+        CheckPair p = CleanPair(target, 3);
+        EXPECT_EQ(Lines(FindingsOf(p, target)), "") << VersionName(target);
+    }
+}
+
+TEST(CompatibilityCheck, EachFindingForEachTargetItAppliesTo) {
+    for (const Case& c : kCases) {
+        for (LevelVersion target : kTargets) {
+            CheckPair p = CleanPair(target, 5);
+            c.fault(p);
+            std::vector<Finding> found = FindingsOf(p, target, c.options);
+            bool expected = std::find(c.targets.begin(), c.targets.end(), target) != c.targets.end();
+            SCOPED_TRACE(std::string(c.name) + ", " + VersionName(target) + ":\n" + Lines(found));
+            if (!expected) {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].text, ForGame(c.expected, target));
+        }
+    }
+}
+
+TEST(CompatibilityCheck, ListsTenExamplesAndCountsTheRest) {
+    CheckPair p = CleanPair(LevelVersion::Tr3, 7);
+    p.source.items.resize(14, p.source.items[1]);
+    for (std::size_t i = 1; i < p.source.items.size(); ++i) p.source.items[i].objectId = 999;
+    std::vector<Finding> found = FindingsOf(p, LevelVersion::Tr3);
+    ASSERT_EQ(found.size(), 1u);
+    const std::string line = found[0].line();
+    EXPECT_EQ(line.rfind("Warning: 13 items' objects have no moveable in the base level: item 1 (object 999, room ", 0),
+              0u)
+        << line;
+    EXPECT_EQ(found[0].examples.size(), 10u);
+    EXPECT_NE(line.find("; and 3 more"), std::string::npos) << line;
+}
+
+}  // namespace
