@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
           xvfb xauth xdotool
-          desktop-file-utils
+          desktop-file-utils shared-mime-info
           wine wine64 gcc-mingw-w64-x86-64-win32)
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -136,7 +136,7 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
         if (r.newLevel) EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
         const std::string out = ReadText(dir / "out.txt");
         const bool faultyRun = std::string(r.source) == "faulty.tr4";
-        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable in the base level: item 1 (object 999") !=
+        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object 999") !=
                       std::string::npos,
                   faultyRun)
             << out;
@@ -148,4 +148,22 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
     fs::remove(dir / "vosk.log");
     EXPECT_EQ(RunCli(args("faulty.tr4", nullptr, "--check-only"), dir), 5);
     EXPECT_FALSE(fs::exists(dir / "vosk.log"));
+}
+
+TEST(ConvertCli, AMissingOptimiserIsNamedBeforeTheConversion) {
+    ScratchFolder dir("cli_optimiser");
+    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 23}));
+    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = LevelVersion::Tr2, .seed = 24}));
+    std::string args = "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
+                       (dir / "new.tr2").string() + "' --optimize --work-dir '" + dir.path().string() + "'";
+    const fs::path optimiser = fs::path(CONVERT_CLI_PATH).parent_path() / "toptimizer.exe";
+    ASSERT_FALSE(fs::exists(optimiser)) << "the test needs a build without the optimiser";
+
+    EXPECT_EQ(RunCli(args, dir), 4);  // the error at the end stays
+    const std::string out = ReadText(dir / "out.txt");
+    const std::string warning = "] Warning: the texture optimiser " + optimiser.string() + " was not found";
+    const std::size_t warned = out.find(warning);
+    ASSERT_NE(warned, std::string::npos) << out;
+    EXPECT_NE(out.find("Leave out --optimize", warned), std::string::npos);
+    EXPECT_LT(warned, out.find("] Getting version of base level"));
 }

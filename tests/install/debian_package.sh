@@ -18,7 +18,8 @@ expected=(/usr/bin/convert-cli /usr/bin/pellox-cli /usr/bin/levelinfo
           /usr/share/vosk/tr5ids.bin /usr/share/vosk/wad.sfx /usr/share/vosk/wad.swd /usr/share/vosk/wad.sam)
 [ "$windows" = ON ] && expected+=(/usr/bin/convert /usr/bin/pellox
   /usr/share/applications/vosk-convert.desktop /usr/share/applications/vosk-pellox.desktop
-  /usr/share/icons/hicolor/scalable/apps/vosk-convert.svg /usr/share/icons/hicolor/scalable/apps/vosk-pellox.svg)
+  /usr/share/icons/hicolor/scalable/apps/vosk-convert.svg /usr/share/icons/hicolor/scalable/apps/vosk-pellox.svg
+  /usr/share/mime/packages/vosk-levels.xml)
 for f in "${expected[@]}"; do
   grep -qx "$f" "$tmp/files" || fail "$f not in the package"
 done

@@ -26,6 +26,16 @@ if [ "$windows" = ON ]; then
     [ -f "$prefix/share/applications/vosk-$name.desktop" ] || fail "desktop entry vosk-$name missing"
     [ -f "$prefix/share/icons/hicolor/scalable/apps/vosk-$name.svg" ] || fail "icon vosk-$name missing"
   done
+  # The MIME type of the level files is well formed: the database builds from it and maps the
+  # level extensions to it.
+  if command -v update-mime-database >/dev/null; then
+    update-mime-database "$prefix/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log"; fail "update-mime-database failed"; }
+    for ext in phd tub tr2 tr4 trc; do
+      grep -q "application/x-tomb-raider-level:\*\.$ext" "$prefix/share/mime/globs2" 2>/dev/null || fail "*.$ext is not a level"
+    done
+  else
+    fail "update-mime-database missing (package shared-mime-info)"
+  fi
 fi
 
 "$levelgen" --version tr4 --seed 7 "$tmp/level.tr4" || exit 1

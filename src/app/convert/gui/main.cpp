@@ -9,8 +9,22 @@
 #include "app/convert/gui/convert_form.h"
 #include "app/common/program_folder.h"
 #include "app/common/qt_text.h"
+#include "support/command_help.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: convert [N | --all]\n"
+    "       convert --help | --version\n"
+    "Without arguments opens the level compiler's window. N builds listed level N (counting from 0)\n"
+    "and --all every listed level, in a window showing the log; the status is 0 only when every\n"
+    "level built reached \"Conversion done\", 1 when one did not, 2 for a wrong argument.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window opens ("--help" would otherwise read as level 0).
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert", kUsage)) return *status;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("vosk"));
     QCoreApplication::setApplicationName(QStringLiteral("convert"));

@@ -9,8 +9,21 @@
 #include "app/common/program_folder.h"
 #include "app/common/qt_text.h"
 #include "app/pellox/gui/pellox_windows.h"
+#include "support/command_help.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pellox [LEVEL]\n"
+    "       pellox --help | --version\n"
+    "Opens the extractor's windows; with LEVEL (any version: .phd, .tub, .tr2, .tr4, .trc) that\n"
+    "level is loaded at start.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window opens ("--help" would otherwise be taken for a level).
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "pellox", kUsage)) return *status;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("vosk"));
     QCoreApplication::setApplicationName(QStringLiteral("pellox"));
