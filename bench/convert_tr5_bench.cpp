@@ -1,8 +1,10 @@
 // A TR4 level with 40 room pages converted with a TR5 base, against the compression work the
 // conversion cannot avoid: inflating the base's and the source's 32-bit and 16-bit chunks and
 // deflating the two merged runs, with the same library (libdeflate, level 6). The conversion
-// reports its time as a multiple of that floor ("x_floor"). A plain zlib level-6 pipeline of
-// the same work is timed beside it for comparison.
+// reports its time as a multiple of that floor ("x_floor") and the packed size of its two page
+// chunks as a multiple of the floor's ("size_ratio"), once on one thread and once on every core
+// ("threads_used"). A plain zlib level-6 pipeline of the same work is timed beside it for
+// comparison.
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -17,6 +19,7 @@
 #include "compiler/convert_level.h"
 #include "support/binary_file.h"
 #include "support/byte_reader.h"
+#include "support/thread_pool.h"
 #include "support/zlib_chunk.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -136,15 +139,26 @@ public:
     void WriteFileOnly(std::string_view) override {}
 };
 
+// The packed bytes of the two page chunks of a new TR5 level.
+std::size_t PackedPageBytes(const fs::path& level) {
+    const Bytes bytes = vosk::ReadWholeFile(level, "new");
+    vosk::ByteReader r(bytes, "new");
+    r.skip(4 + 6);
+    const std::size_t packed32 = vosk::ReadChunk(r, "32").packed.size();
+    return packed32 + vosk::ReadChunk(r, "16").packed.size();
+}
+
 // Each iteration times the conversion (the benchmark's time) and then the floor, so that the
 // ratio compares runs made under the same load.
 void BM_ConvertTr5(benchmark::State& state) {
     Fixture& f = Data();
     vosk::ConvertOptions options;
     options.workFolder = f.dir;
+    options.threads = static_cast<unsigned>(state.range(0));
     Quiet quiet;
     LibdeflateFloor floor;
     double converting = 0, floorTotal = 0;
+    std::size_t floorPacked = 0;
     for (auto _ : state) {
         vosk::ConvertResult r;
         double t = Seconds([&] {
@@ -153,9 +167,11 @@ void BM_ConvertTr5(benchmark::State& state) {
         if (r.outcome != vosk::ConvertOutcome::Done) state.SkipWithError(r.message.c_str());
         state.SetIterationTime(t);
         converting += t;
-        floorTotal += Seconds([&] { benchmark::DoNotOptimize(floor.run(f)); });
+        floorTotal += Seconds([&] { floorPacked = floor.run(f); });
     }
     state.counters["x_floor"] = converting / floorTotal;
+    state.counters["size_ratio"] = static_cast<double>(PackedPageBytes(f.dir / "new.trc")) / static_cast<double>(floorPacked);
+    state.counters["threads_used"] = vosk::ResolveThreadCount(options.threads);
     state.counters["floor_ms"] = floorTotal * 1000 / static_cast<double>(state.iterations());
 }
 
@@ -180,7 +196,8 @@ void BM_ZlibLevel6Pipeline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ConvertTr5)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+// Argument: the thread count asked for; 0 is one per core.
+BENCHMARK(BM_ConvertTr5)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
 BENCHMARK(BM_CompressionFloorLibdeflate)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_ZlibLevel6Pipeline)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
 

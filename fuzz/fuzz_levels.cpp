@@ -2,16 +2,21 @@
 
 #include <algorithm>
 
+#include "formats/section_names.h"
+#include "support/byte_writer.h"
+#include "support/zlib_chunk.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace vosk::fuzz {
 
-std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed) {
+namespace {
+
+gen::Level SmallGenerated(LevelVersion version, std::uint32_t seed, int pages) {
     gen::GenOptions o;
     o.version = version;
     o.seed = seed;
     o.rooms = 2;
-    o.pages = 1;
+    o.pages = pages;
     o.items = 4;
     o.objectTextures = 8;
     o.meshes = 4;
@@ -23,10 +28,38 @@ std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed) {
     gen::Level level = gen::Generate(o);
     // One colour per page: the packed texture chunks of TR4 and TR5 shrink to a few hundred
     // bytes, so the fuzzer's inputs stay small.
-    for (auto* pages : {&level.pages, &level.miscPages}) {
-        for (gen::TexturePage& page : *pages) std::fill(page.pixels.begin(), page.pixels.end(), 0x8000 | 0x1234);
+    for (auto* list : {&level.pages, &level.miscPages}) {
+        for (gen::TexturePage& page : *list) std::fill(page.pixels.begin(), page.pixels.end(), 0x8000 | 0x1234);
     }
-    return gen::Serialize(level);
+    return level;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, int pages) {
+    return gen::Serialize(SmallGenerated(version, seed, pages));
+}
+
+Tr4Parts SmallTr4Parts(std::uint32_t seed) {
+    const gen::Level level = SmallGenerated(LevelVersion::Tr4, seed, 1);
+    gen::SectionMap places;
+    const std::vector<std::uint8_t> bytes = gen::Serialize(level, &places);
+    Tr4Parts parts;
+    parts.geometry = gen::SerializeGeometry(level);
+    for (const gen::SectionPlace& p : places) {
+        if (p.name != section::kGeometryChunk) continue;
+        parts.before.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(p.offset));
+        parts.after.assign(bytes.begin() + static_cast<std::ptrdiff_t>(p.offset + p.size), bytes.end());
+    }
+    return parts;
+}
+
+std::vector<std::uint8_t> PackTr4(const Tr4Parts& around, std::span<const std::uint8_t> geometry) {
+    ByteWriter out;
+    out.bytes(around.before);
+    WriteChunk(out, geometry, 1);
+    out.bytes(around.after);
+    return out.take();
 }
 
 }  // namespace vosk::fuzz

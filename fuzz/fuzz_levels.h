@@ -2,15 +2,29 @@
 // Small generated levels for the fuzz targets and their seed corpora.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "formats/level_version.h"
 
 namespace vosk::fuzz {
 
-// A small level of `version` from levelgen: one texture page of one colour, a few rooms,
+// A small level of `version` from levelgen: `pages` texture pages of one colour, a few rooms,
 // objects and samples.
-std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed);
+std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, int pages = 1);
+
+// The same for TR4, split: the inflated geometry stream, and the level around it.
+struct Tr4Parts {
+    std::vector<std::uint8_t> geometry;  // room block to sample indices, before packing
+    std::vector<std::uint8_t> before;    // version word, page counts, the three texture chunks
+    std::vector<std::uint8_t> after;     // the samples
+};
+Tr4Parts SmallTr4Parts(std::uint32_t seed);
+inline constexpr std::uint32_t kTr4Seed = 5;  // of the TR4 level the geometry targets wrap
+
+// A TR4 level around a geometry stream: the stream is packed into the geometry chunk, so that
+// a fuzzer's changes to it reach the rooms and sections instead of failing the zlib check.
+std::vector<std::uint8_t> PackTr4(const Tr4Parts& around, std::span<const std::uint8_t> geometry);
 
 // The targets the compiler writes, in the order the first input byte picks them, and the base
 // level name for each.

@@ -59,12 +59,22 @@ int main(int argc, char** argv) {
         const Bytes prefixed = Prefixed(static_cast<std::uint8_t>(NameIndex(v)), level);
         Seed(out / "walker", name, prefixed);
         Seed(out / "extractor", name, prefixed);
-        if (v == LevelVersion::Tr4) Seed(out / "tr4_reader", name, level);
+        if (v < LevelVersion::Tr4) {
+            // Without pages the older layouts are a few kilobytes: many more runs per second.
+            const Bytes small = Prefixed(static_cast<std::uint8_t>(NameIndex(v)), fuzz::SmallLevel(v, 7, 0));
+            Seed(out / "walker", "small" + name, small);
+            Seed(out / "extractor", "small" + name, small);
+        }
+        if (v == LevelVersion::Tr4) Seed(out / "tr4_reader", name, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry);
     }
     for (int t = 0; t < fuzz::kTargetCount; ++t) {
         const std::string name = std::string(VersionName(fuzz::kTargets[t])) + ".lvl";
         Seed(out / "compiler_base", name, Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallLevel(fuzz::kTargets[t], 4)));
-        Seed(out / "compiler_source", name, Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallLevel(LevelVersion::Tr4, 5)));
+        if (fuzz::kTargets[t] < LevelVersion::Tr4) {
+            Seed(out / "compiler_base", "small" + name,
+                 Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallLevel(fuzz::kTargets[t], 8, 0)));
+        }
+        Seed(out / "compiler_source", name, Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry));
     }
 
     // Object sets: the extractor's own output for a TR4 and a TR2 level.

@@ -25,19 +25,21 @@ std::unordered_set<T> SetOf(const std::vector<T>& v) {
 }
 
 void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
-    auto moveables = SetOf(ReadMoveableIds(in.base, in.baseFile));
+    // An item is drawn from a moveable or, for pick-ups in TR1 to TR3, from a sprite sequence.
+    auto objects = SetOf(ReadMoveableIds(in.base, in.baseFile));
+    for (std::uint32_t id : ReadSpriteSequenceIds(in.base, in.baseFile)) objects.insert(id);
     FindingList missing;
     bool playerKept = false;
     for (const ItemRecord& item : ReadItems(in.source, in.sourceFile)) {
         // "Erase items" keeps the first player item only.
         if (in.eraseItems && (item.objectId != 0 || playerKept)) continue;
         if (item.objectId == 0) playerKept = true;
-        if (item.objectId >= 0 && moveables.count(static_cast<std::uint32_t>(item.objectId))) continue;
+        if (item.objectId >= 0 && objects.count(static_cast<std::uint32_t>(item.objectId))) continue;
         missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
                     std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")");
     }
-    missing.report("item's object has no moveable in the base level",
-                   "items' objects have no moveable in the base level", out);
+    missing.report("item's object has no moveable or sprite in the base level",
+                   "items' objects have no moveable or sprite in the base level", out);
 }
 
 void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
@@ -135,7 +137,7 @@ std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath
         NewLevelInputs in{sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes};
         return LogFindings(CheckCompatibility(in), report);
     } catch (const LevelError& e) {
-        report.WriteLog(std::string(kWarningPrefix) + "the compatibility check could not read the levels: " + e.what());
+        report.WriteLog(std::string(kWarningLead) + "the compatibility check could not read the levels: " + e.what());
         return 1;
     }
 }

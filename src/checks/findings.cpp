@@ -3,7 +3,7 @@
 namespace vosk {
 
 std::string Finding::line() const {
-    std::string out = kWarningPrefix + text;
+    std::string out = std::string(kWarningLead) + text;
     for (std::size_t i = 0; i < examples.size(); ++i) out += (i == 0 ? ": " : "; ") + examples[i];
     if (unlisted > 0) out += "; and " + std::to_string(unlisted) + " more";
     return out;

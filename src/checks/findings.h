@@ -10,8 +10,6 @@
 
 namespace vosk {
 
-inline constexpr const char* kWarningPrefix = "Warning: ";
-
 struct Finding {
     std::string text;                   // what was found, count included
     std::vector<std::string> examples;  // the first few places

@@ -1,6 +1,6 @@
 #include "checks/floor_data_scan.h"
 
-#include <unordered_set>
+#include <vector>
 
 namespace vosk {
 
@@ -10,12 +10,17 @@ constexpr std::uint16_t kEndBit = 0x8000;
 
 class ChainReader {
 public:
-    ChainReader(std::span<const std::uint16_t> words, const SectorRecord& sector, FloorDataScan& out)
-        : words_(words), sector_(sector), out_(out) {}
+    ChainReader(std::span<const std::uint16_t> words, std::vector<bool>& read, const SectorRecord& sector,
+                FloorDataScan& out)
+        : words_(words), read_(read), sector_(sector), out_(out) {}
 
     void read(std::uint32_t at) {
         pos_ = at;
         while (pos_ < words_.size()) {
+            // From a function word read before on, the entry goes on as it did then: reading each
+            // once keeps a damaged level with many long entries from taking quadratic time.
+            if (read_[pos_]) return;
+            read_[pos_] = true;
             const std::uint32_t here = pos_;
             const std::uint16_t word = words_[pos_++];
             const auto function = static_cast<std::uint16_t>(word & 0x1F);
@@ -78,6 +83,7 @@ private:
     }
 
     std::span<const std::uint16_t> words_;
+    std::vector<bool>& read_;  // function words already read, by any entry
     const SectorRecord& sector_;
     FloorDataScan& out_;
     std::uint32_t pos_ = 0;
@@ -87,10 +93,10 @@ private:
 
 FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const SectorRecord> sectors) {
     FloorDataScan scan;
-    std::unordered_set<std::uint16_t> seen;
+    std::vector<bool> read(floorData.size());
     for (const SectorRecord& sector : sectors) {
-        if (sector.floorDataIndex == 0 || !seen.insert(sector.floorDataIndex).second) continue;
-        ChainReader(floorData, sector, scan).read(sector.floorDataIndex);
+        if (sector.floorDataIndex == 0) continue;
+        ChainReader(floorData, read, sector, scan).read(sector.floorDataIndex);
     }
     return scan;
 }

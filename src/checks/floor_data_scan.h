@@ -36,8 +36,8 @@ struct FloorDataScan {
     std::vector<FloorDataUse> brokenChains;
 };
 
-// Each distinct floor data index is read once, for the first sector that names it; index 0 is
-// the empty entry every plain sector points at.
+// Each function word is read once, for the first sector whose entry reaches it; index 0 is the
+// empty entry every plain sector points at.
 FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const SectorRecord> sectors);
 
 }  // namespace vosk

@@ -21,6 +21,9 @@ struct ConvertOptions {
     std::filesystem::path workFolder;
     // The texture optimiser; empty means "toptimizer.exe" in the work folder.
     std::filesystem::path optimiserPath;
+    // Threads that pack the TR5 texture pages, the calling thread included; 0 means one per
+    // core. The new level's bytes do not depend on it.
+    unsigned threads = 0;
 };
 
 }  // namespace vosk

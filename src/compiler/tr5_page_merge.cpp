@@ -1,7 +1,5 @@
 #include "compiler/tr5_page_merge.h"
 
-#include <libdeflate.h>
-
 #include <cstdlib>
 #include <new>
 
@@ -28,12 +26,7 @@ void CheckDeclaredSize(const ZlibChunk& chunk, const std::string& file, const ch
 
 }  // namespace
 
-PageChunkMerger::PageChunkMerger(int compressionLevel)
-    : compressor_(libdeflate_alloc_compressor(compressionLevel)) {
-    if (!compressor_) throw std::bad_alloc();
-}
-
-PageChunkMerger::~PageChunkMerger() { libdeflate_free_compressor(compressor_); }
+PageChunkMerger::PageChunkMerger(ThreadPool& pool, int compressionLevel) : pool_(pool), compressor_(pool, compressionLevel) {}
 
 void PageChunkMerger::Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
@@ -71,17 +64,21 @@ void PageChunkMerger::merge(ByteWriter& out, const ZlibChunk& base, const ZlibCh
     }
 
     // The source's object and bump pages are inflated behind the room pages and then left out.
-    std::uint8_t* pages = run_.get(std::uint64_t{base.inflatedSize} + source.inflatedSize);
-    InflateInto(base.packed, {pages, base.inflatedSize}, {kBaseRole, section, base.offset});
-    InflateInto(source.packed, {pages + base.inflatedSize, source.inflatedSize}, {kSourceRole, section, source.offset});
+    // A run of its own for each merge: the 16-bit run is half the 32-bit one, and a reused
+    // buffer would keep all of the larger one's memory while the packed chunks pile up.
+    Buffer run;
+    std::uint8_t* pages = run.get(std::uint64_t{base.inflatedSize} + source.inflatedSize);
+    // The two inflations are independent: with two threads or more they run side by side.
+    pool_.forEach(2, [&](std::size_t i, unsigned) {
+        if (i == 0) InflateInto(base.packed, {pages, base.inflatedSize}, {kBaseRole, section, base.offset});
+        else InflateInto(source.packed, {pages + base.inflatedSize, source.inflatedSize}, {kSourceRole, section, source.offset});
+    });
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, merged);
-    std::uint8_t* packed = packed_.get(bound);
-    const std::size_t packedSize = libdeflate_zlib_compress(compressor_, pages, merged, packed, bound);
-    if (packedSize == 0) throw LevelError(ErrorKind::DamagedData, "the merged pages could not be packed", {kNewRole, section});
     out.u32(static_cast<std::uint32_t>(merged));
-    out.u32(static_cast<std::uint32_t>(packedSize));
-    out.bytes({packed, packedSize});
+    const std::size_t packedSizeAt = out.pos();
+    out.u32(0);  // the packed size, known once the last segment is packed
+    const std::size_t packedSize = compressor_.compress({pages, merged}, [&](std::span<const std::uint8_t> piece) { out.bytes(piece); });
+    out.patchU32(packedSizeAt, static_cast<std::uint32_t>(packedSize));
 }
 
 }  // namespace vosk

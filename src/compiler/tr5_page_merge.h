@@ -2,23 +2,22 @@
 // The merged texture chunks of a TR5 level: every page of the base level's chunk, then the
 // first pages (the room pages) of the source level's chunk, packed as one zlib chunk. Both
 // chunks are inflated straight into one run and the run is deflated and appended to the new
-// level, so each merge costs two inflations, one deflation and one copy of the packed bytes.
+// level, so each merge costs two inflations, one deflation (on every thread of the pool) and
+// one copy of the packed bytes.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "support/byte_writer.h"
+#include "support/parallel_zlib.h"
 #include "support/zlib_chunk.h"
-
-struct libdeflate_compressor;
 
 namespace vosk {
 
 class PageChunkMerger {
 public:
-    explicit PageChunkMerger(int compressionLevel = 6);
-    ~PageChunkMerger();
+    explicit PageChunkMerger(ThreadPool& pool, int compressionLevel = 6);
     PageChunkMerger(const PageChunkMerger&) = delete;
     PageChunkMerger& operator=(const PageChunkMerger&) = delete;
 
@@ -30,7 +29,7 @@ public:
                const char* section);
 
 private:
-    // A buffer reused from merge to merge; grows, never shrinks.
+    // A buffer of at least a given size, left uninitialised.
     struct Buffer {
         static constexpr std::uint64_t kHugePage = 2u << 20;
         struct Free {
@@ -41,9 +40,8 @@ private:
         std::uint8_t* get(std::uint64_t size);  // at least `size` bytes
     };
 
-    libdeflate_compressor* compressor_ = nullptr;
-    Buffer run_;     // the inflated pages of both chunks
-    Buffer packed_;  // the deflated run, before it is appended to the level
+    ThreadPool& pool_;
+    ParallelZlibCompressor compressor_;
 };
 
 }  // namespace vosk

@@ -4,6 +4,7 @@
 #include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 #include "support/numeric.h"
+#include "support/thread_pool.h"
 
 namespace vosk {
 
@@ -42,7 +43,9 @@ void Tr5TexturesPhase(Conversion& c) {
                          {kNewRole, "page counts", c.out.pos()}));
     CopyBlock(c.base, c.out, 4, "page counts");  // the base's object and bump page counts
 
-    PageChunkMerger merger;
+    // The pool lives for this phase only: nothing else in a conversion runs in parallel.
+    ThreadPool pool(c.options.threads);
+    PageChunkMerger merger(pool);
     c.report.WriteLog("Copying 32 bit textures");
     ZlibChunk base32 = ReadChunk(c.base, "32-bit texture chunk");
     ZlibChunk source32 = ReadChunk(c.source, "32-bit texture chunk");

@@ -68,6 +68,10 @@ std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file) {
     return FirstWordsOf(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh);
 }
 
+std::vector<std::uint32_t> ReadSpriteSequenceIds(const LevelMap& map, LevelBytes file) {
+    return FirstWordsOf(RecordsOf(map, file, section::kSpriteSequences), sizes::kSpriteSequence);
+}
+
 std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file) {
     return Words(RecordsOf(map, file, section::kFloorData));
 }

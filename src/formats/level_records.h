@@ -43,6 +43,8 @@ struct SoundSourceRecord {
 std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file);
+// The object IDs of the sprite sequences (TR1-TR3 pick-ups are drawn as sprites).
+std::vector<std::uint32_t> ReadSpriteSequenceIds(const LevelMap& map, LevelBytes file);
 std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file);
 std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file);
 std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes file);

@@ -50,4 +50,11 @@ void Log::ConversionMarker() {
     WriteFileOnly("");
 }
 
+std::string_view MessageOfLine(std::string_view stampedLine) {
+    const std::size_t cut = stampedLine.find("] ");
+    return cut == std::string_view::npos ? stampedLine : stampedLine.substr(cut + 2);
+}
+
+bool IsWarningLine(std::string_view stampedLine) { return MessageOfLine(stampedLine).starts_with(kWarningLead); }
+
 }  // namespace vosk

@@ -36,6 +36,13 @@ public:
 
 using ClockFn = std::function<std::chrono::system_clock::time_point()>;
 
+// A line that warns begins with this, after its time stamp.
+inline constexpr std::string_view kWarningLead = "Warning: ";
+
+// The message of a stamped line ("[HH:MM:SS] message"); a line without a stamp is its own.
+std::string_view MessageOfLine(std::string_view stampedLine);
+bool IsWarningLine(std::string_view stampedLine);
+
 // "HH:MM:SS" and "YYYY-MM-DD HH:MM:SS" in local time.
 std::string FormatTime(std::chrono::system_clock::time_point t);
 std::string FormatDateTime(std::chrono::system_clock::time_point t);

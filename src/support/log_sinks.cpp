@@ -52,10 +52,7 @@ void StreamSink::OnMessage(std::string_view title, std::string_view text) {
 std::vector<std::string> RecordingSink::messagesOnly() const {
     std::vector<std::string> out;
     out.reserve(lines.size());
-    for (const auto& l : lines) {
-        auto cut = l.find("] ");
-        out.push_back(cut == std::string::npos ? l : l.substr(cut + 2));
-    }
+    for (const auto& l : lines) out.emplace_back(MessageOfLine(l));
     return out;
 }
 

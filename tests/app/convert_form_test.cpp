@@ -2,6 +2,7 @@
 // "settings.dat" byte for byte, builds end to end on the worker thread, the room compiler
 // step, the batch file, the command-line mode and the TR4 reader.
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -361,6 +362,19 @@ void ConvertFormTest::buildsALevelOnTheWorkerThread() {
     QVERIFY2(lines.contains(QStringLiteral("Conversion done")), qPrintable(lines.join(QLatin1Char('\n'))));
     QCOMPARE(lines.last().trimmed(), QString::fromStdString(newLevel.string()));
     QVERIFY(lines[lines.size() - 2].startsWith(QStringLiteral("New level written to")));
+    // The generated source places objects the base has no moveable for: the check's warnings
+    // stand out in the list, and the end of the build counts them.
+    auto* list = h.get<QListWidget>("l");
+    int warnings = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const bool warning = lines[i].startsWith(QStringLiteral("Warning: "));
+        warnings += warning ? 1 : 0;
+        QCOMPARE(list->item(i)->font().bold(), warning);
+        QCOMPARE(list->item(i)->foreground().color() == QColor(0xB0, 0x30, 0x00), warning);
+    }
+    QVERIFY2(warnings > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.contains(QStringLiteral("Compatibility check: %1 warnings").arg(warnings)));
+    QCOMPARE(lines[lines.size() - 3], QStringLiteral("This build: %1 warnings (marked in the list)").arg(warnings));
     QCOMPARE(h.get<QProgressBar>("p")->value(), 0);
     QVERIFY(std::filesystem::file_size(newLevel) > 0);
     const std::string logFile = FileText(h.files / "vosk.log");

@@ -44,7 +44,13 @@ const std::vector<LevelVersion> kTr1ToTr3 = {LevelVersion::Tr1, LevelVersion::Tu
 
 const Case kCases[] = {
     {"item of an object the base lacks", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {}, kAll,
-     "1 item's object has no moveable in the base level"},
+     "1 item's object has no moveable or sprite in the base level"},
+    {"pick-up drawn from a base sprite sequence",
+     [](CheckPair& p) {
+         p.base.spriteSequences[0].objectId = 998;
+         p.source.items[2].objectId = 998;
+     },
+     {}, {}, ""},
     {"erased items are not checked", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {true, false}, {}, ""},
     {"room static mesh the base lacks", [](CheckPair& p) { p.source.rooms[0].staticMeshes[0].meshId = 999; }, {},
      kAll, "1 room static mesh has no static mesh in the base level"},
@@ -119,7 +125,7 @@ TEST(CompatibilityCheck, ListsTenExamplesAndCountsTheRest) {
     std::vector<Finding> found = FindingsOf(p, LevelVersion::Tr3);
     ASSERT_EQ(found.size(), 1u);
     const std::string line = found[0].line();
-    EXPECT_EQ(line.rfind("Warning: 13 items' objects have no moveable in the base level: item 1 (object 999, room ", 0),
+    EXPECT_EQ(line.rfind("Warning: 13 items' objects have no moveable or sprite in the base level: item 1 (object 999, room ", 0),
               0u)
         << line;
     EXPECT_EQ(found[0].examples.size(), 10u);

@@ -13,15 +13,6 @@ using namespace vosk::test;
 
 namespace {
 
-struct Target {
-    LevelVersion version;
-    const char* baseName;
-};
-
-const Target kTargets[] = {{LevelVersion::Tr1, "base.phd"}, {LevelVersion::Tub, "base.tub"},
-                           {LevelVersion::Tr2, "base.tr2"}, {LevelVersion::Tr3, "base.tr2"},
-                           {LevelVersion::Tr5, "base.trc"}};
-
 std::vector<std::string> ConvertPair(const CheckPair& p, const Target& t, const ScratchFolder& dir,
                                      ConvertOptions options = {}) {
     WriteBytes(dir / "source.tr4", gen::Serialize(p.source));

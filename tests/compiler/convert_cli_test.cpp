@@ -33,7 +33,7 @@ TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
     std::string error;
     auto a = ParseConvertCliArgs({"src.tr4", "--erase-items", "base.tr2", "--erase-statics", "--optimize", "--cutscene",
                                   "--convert-lights", "--lara-type", "4", "--weather", "2", "--uv", "255", "new.tr2",
-                                  "--work-dir", "/tmp/w"},
+                                  "--work-dir", "/tmp/w", "--threads", "3"},
                                  error);
     ASSERT_TRUE(a) << error;
     EXPECT_EQ(a->source, "src.tr4");
@@ -46,10 +46,12 @@ TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
     EXPECT_EQ(o.uvRange, "255");
     EXPECT_EQ(o.workFolder, "/tmp/w");
     EXPECT_TRUE(a->workFolderGiven);
+    EXPECT_EQ(o.threads, 3u);
 
     auto plain = ParseConvertCliArgs({"a.tr4", "b.tr2", "c.tr2"}, error);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->options.eraseItems || plain->options.cutScene || plain->workFolderGiven);
+    EXPECT_EQ(plain->options.threads, 0u);  // one per core
 }
 
 TEST(ConvertCliArgs, RefusesMistakes) {
@@ -61,6 +63,8 @@ TEST(ConvertCliArgs, RefusesMistakes) {
              {"a.tr4", "b.tr2", "c.tr2", "--uv", "256"},
              {"a.tr4", "b.tr2", "c.tr2", "--uv"},
              {"a.tr4", "b.tr2", "c.tr2", "--fast"},
+             {"a.tr4", "b.tr2", "c.tr2", "--threads", "257"},
+             {"a.tr4", "b.tr2", "c.tr2", "--threads", "-1"},
              {"a.tr4", "b.tr2"},
              {"a.tr4", "b.tr2", "c.tr2", "--check-only", "--strict"},
          }) {
@@ -132,7 +136,7 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
         if (r.newLevel) EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
         const std::string out = ReadText(dir / "out.txt");
         const bool faultyRun = std::string(r.source) == "faulty.tr4";
-        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable in the base level: item 1 (object 999") !=
+        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object 999") !=
                       std::string::npos,
                   faultyRun)
             << out;

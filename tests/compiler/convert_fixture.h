@@ -41,6 +41,15 @@ private:
 inline void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) { WriteWholeFile(p, bytes, "test"); }
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& p) { return ReadWholeFile(p, "test"); }
 
+// Every target version with a base file name its version is recognised by.
+struct Target {
+    LevelVersion version;
+    const char* baseName;
+};
+inline constexpr Target kTargets[] = {{LevelVersion::Tr1, "base.phd"}, {LevelVersion::Tub, "base.tub"},
+                                      {LevelVersion::Tr2, "base.tr2"}, {LevelVersion::Tr3, "base.tr2"},
+                                      {LevelVersion::Tr5, "base.trc"}};
+
 struct ConversionRun {
     ConvertResult result;
     RecordingSink rec;

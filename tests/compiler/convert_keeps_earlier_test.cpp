@@ -18,14 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Target {
-    LevelVersion version;
-    const char* baseName;
-};
-const Target kTargets[] = {{LevelVersion::Tr1, "base.phd"}, {LevelVersion::Tub, "base.tub"},
-                           {LevelVersion::Tr2, "base.tr2"}, {LevelVersion::Tr3, "base.tr2"},
-                           {LevelVersion::Tr5, "base.trc"}};
-
 Bytes Base(LevelVersion v) { return gen::GenerateLevel({.version = v, .seed = 2}); }
 Bytes Source() { return gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 1}); }
 

@@ -126,3 +126,28 @@ TEST_F(LevelInfo, RefusesLevelsCutInsideTheirSamplesAndReadsTheDemoLayout) {
     EXPECT_NE(run.out.find("Version:   TUB (2)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Note:      " + TubLayoutLine(demo)), std::string::npos) << run.out;
 }
+
+// --limits: the level's counts against its own game's limits, and exit status 5 when one is past.
+TEST_F(LevelInfo, ListsCountsAgainstTheGamesLimits) {
+    gen::Level level = gen::Generate({.version = LevelVersion::Tr2, .seed = 4});
+    const std::string within = Write("within.tr2", gen::Serialize(level));
+    Outcome ok = RunLevelInfo("--limits \"" + within + "\"");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.out.find("counts against the TR2 game's limits"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("  items                                      " + std::to_string(level.items.size()) +
+                          "  limit 256  (TRX issue 1794"),
+              std::string::npos)
+        << ok.out;
+    EXPECT_NE(ok.out.find("boxes"), std::string::npos);
+    EXPECT_NE(ok.out.find("no limit established"), std::string::npos);
+    EXPECT_NE(ok.out.find("0 counts past a limit"), std::string::npos) << ok.out;
+
+    level.items.resize(300, level.items.back());
+    const std::string past = Write("past.tr2", gen::Serialize(level));
+    Outcome over = RunLevelInfo("--limits \"" + past + "\"");
+    EXPECT_EQ(over.status, 5) << over.err;
+    EXPECT_NE(over.out.find("items                                    300  limit 256  PAST THE LIMIT"),
+              std::string::npos)
+        << over.out;
+    EXPECT_NE(over.out.find("1 count past a limit"), std::string::npos) << over.out;
+}

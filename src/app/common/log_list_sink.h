@@ -1,6 +1,6 @@
 #pragma once
-// Log lines into a window's list box (newest line selected and painted at once) and progress
-// values into its progress bar. Used on the window's thread only.
+// Log lines into a window's list box (newest line selected and painted at once; warnings in
+// bold dark orange) and progress values into its progress bar. Used on the window's thread only.
 
 #include "support/log.h"
 

@@ -32,6 +32,7 @@ std::string ConvertCliUsage() {
         {"--weather N", "TR5 weather, 0 to 2"},
         {"--uv N", "TR5 UV range, 0 to 255"},
         {"--work-dir DIR", "folder for vosk.log and the work files (default: beside convert-cli)"},
+        {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
         {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
         {"--strict", "convert only when the compatibility check finds nothing"},
         {"--help", "show this text"},
@@ -91,6 +92,15 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
                 return std::nullopt;
             }
             out.options.uvRange = *v;
+        } else if (a == "--threads") {
+            const std::string* v = value("a number from 0 to 256");
+            if (!v) return std::nullopt;
+            std::uint16_t threads = 0;
+            if (!ReadSmallNumber(*v, 256, threads)) {
+                error = "--threads takes a number from 0 to 256, not '" + *v + "'";
+                return std::nullopt;
+            }
+            out.options.threads = threads;
         } else if (a == "--work-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

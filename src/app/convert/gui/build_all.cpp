@@ -6,8 +6,6 @@ namespace vosk::gui {
 
 namespace {
 
-constexpr std::string_view kWarningLead = "Warning: ";
-
 std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -36,15 +34,17 @@ std::vector<std::string> BuildAllSummary(const std::vector<LevelBuildOutcome>& o
     return lines;
 }
 
+std::string BuildWarningsLine(int warnings) {
+    if (warnings == 0) return "This build: no warnings";
+    return "This build: " + Plural(warnings, "warning", "warnings") + " (marked in the list)";
+}
+
 bool AllLevelsDone(const std::vector<LevelBuildOutcome>& outcomes) {
     return std::all_of(outcomes.begin(), outcomes.end(), [](const LevelBuildOutcome& o) { return o.done; });
 }
 
 void WarningCounter::OnLine(std::string_view stampedLine) {
-    // "[HH:MM:SS] " comes first.
-    const std::size_t cut = stampedLine.find("] ");
-    const std::string_view message = cut == std::string_view::npos ? stampedLine : stampedLine.substr(cut + 2);
-    if (message.starts_with(kWarningLead)) ++count_;
+    if (IsWarningLine(stampedLine)) ++count_;
 }
 
 }  // namespace vosk::gui

@@ -25,6 +25,10 @@ std::vector<std::string> BuildAllSummary(const std::vector<LevelBuildOutcome>& o
 // True when every level reached "Conversion done" (warnings or not).
 bool AllLevelsDone(const std::vector<LevelBuildOutcome>& outcomes);
 
+// The line at the end of a finished build: "This build: 3 warnings (marked in the list)",
+// "This build: no warnings".
+std::string BuildWarningsLine(int warnings);
+
 // Counts the log lines that are warnings ("Warning: " after the time stamp).
 class WarningCounter : public LogSink {
 public:

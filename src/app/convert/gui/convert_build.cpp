@@ -70,6 +70,7 @@ void ConvertForm::startSelectedBuild() {
     l2->clear();
     l3->clear();
     l4->clear();
+    warnings_.reset();
     warnMissingOptimiser();
     const std::string source = FromQt(Text1->text());
     if (IsTr4Path(source)) {
@@ -154,6 +155,7 @@ void ConvertForm::extractWad() {
 void ConvertForm::jobEnded(int result) {
     setRunning(false);
     if (result == kConversionDone && !pendingNewLevel_.empty()) {
+        writeLog(BuildWarningsLine(warnings_.count()));
         std::error_code ec;
         std::filesystem::path written = std::filesystem::absolute(pendingNewLevel_, ec);
         writeLog("New level written to:");
