@@ -15,9 +15,14 @@
 
 namespace vosk {
 
+// libdeflate level 4: on generated 40-page levels it packs the pages 2 % larger than level 6
+// and takes a third less time (level 1: 8 % larger, a quarter of the time). The pages are
+// most of a TR5 level's size and most of a conversion's time.
+inline constexpr int kPagePackingLevel = 4;
+
 class PageChunkMerger {
 public:
-    explicit PageChunkMerger(ThreadPool& pool, int compressionLevel = 6);
+    explicit PageChunkMerger(ThreadPool& pool, int compressionLevel = kPagePackingLevel);
     PageChunkMerger(const PageChunkMerger&) = delete;
     PageChunkMerger& operator=(const PageChunkMerger&) = delete;
 

@@ -112,10 +112,6 @@ public:
         }
     }
 
-    // The table entry for the next bits: the symbol above bit 8, below it the bits of the code
-    // and the extra bits, or 0 for a code longer than the table.
-    std::uint32_t lookup(std::uint64_t bits) const { return table_[bits & ((1u << kTableBits) - 1)]; }
-
     // Consumes one code and its extra bits; returns the symbol. Needs 28 bits buffered.
     unsigned skip(BitReader& in) const {
         const std::uint32_t entry = table_[in.peek() & ((1u << kTableBits) - 1)];
@@ -204,29 +200,15 @@ void ReadDynamicCodes(BitReader& in, Codes& codes) {
     codes.dist.build(lengths + litLenCount, distCount, kDistExtra.data());
 }
 
-// Skips the coded data of one block up to and including its end-of-block code. Literals and
-// lengths come in no predictable order, so each step looks up both the literal/length code and
-// the distance code that would follow a length, and consumes the second only for a length: no
-// branch depends on which came.
+// Skips the coded data of one block up to and including its end-of-block code.
 void SkipCodedData(BitReader& in, const Codes& codes) {
     for (;;) {
         in.refill();  // 56 bits: a length code with extras (20) and a distance code with extras (28)
-        const std::uint64_t bits = in.peek();
-        const std::uint32_t litLen = codes.litLen.lookup(bits);
-        const unsigned litLenBits = litLen & 0xff, symbol = litLen >> 8;
-        const std::uint32_t dist = codes.dist.lookup(bits >> litLenBits);
-        const bool length = symbol > 256;
-        if (litLenBits == 0 || symbol == 256 || symbol > 285 || (length && (dist & 0xff) == 0)) {
-            // The end of the block, a code longer than the tables, or a damaged stream.
-            const unsigned s = codes.litLen.skip(in);
-            if (s < 256) continue;
-            if (s == 256) return;
-            if (s > 285) Damaged("invalid length symbol");
-            if (codes.dist.skip(in) > 29) Damaged("invalid distance symbol");
-            continue;
-        }
-        in.consume(litLenBits + (length ? dist & 0xff : 0));
-        if (length && (dist >> 8) > 29) Damaged("invalid distance symbol");
+        const unsigned s = codes.litLen.skip(in);
+        if (s < 256) continue;
+        if (s == 256) return;
+        if (s > 285) Damaged("invalid length symbol");
+        if (codes.dist.skip(in) > 29) Damaged("invalid distance symbol");
     }
 }
 

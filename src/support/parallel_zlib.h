@@ -18,7 +18,9 @@ struct libdeflate_compressor;
 
 namespace vosk {
 
-inline constexpr std::size_t kDeflateSegment = std::size_t{256} << 10;
+// Small enough that the pages of a level make many more segments than a machine has cores,
+// so that the threads finish together; large enough that the cuts cost next to nothing.
+inline constexpr std::size_t kDeflateSegment = std::size_t{128} << 10;
 
 class ParallelZlibCompressor {
 public:
