@@ -27,6 +27,15 @@ int RunCli(const std::string& args, const ScratchFolder& dir) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes a generated TR4 source and a base of `baseVersion` into `dir`; returns the quoted
+// "SOURCE BASE NEW --work-dir DIR" arguments for them.
+std::string WriteLevelsAndArgs(const ScratchFolder& dir, LevelVersion baseVersion, std::uint32_t seed) {
+    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = seed}));
+    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = baseVersion, .seed = seed + 1}));
+    return "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
+           (dir / "new.tr2").string() + "' --work-dir '" + dir.path().string() + "'";
+}
+
 }  // namespace
 
 TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
@@ -78,10 +87,7 @@ TEST(ConvertCliArgs, RefusesMistakes) {
 
 TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
     ScratchFolder dir("cli");
-    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 21}));
-    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = LevelVersion::Tr3, .seed = 22}));
-    std::string paths = "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
-                        (dir / "new.tr2").string() + "' --work-dir '" + dir.path().string() + "'";
+    const std::string paths = WriteLevelsAndArgs(dir, LevelVersion::Tr3, 21);
 
     EXPECT_EQ(RunCli(paths + " --cutscene", dir), 0) << ReadText(dir / "err.txt");
     EXPECT_NE(ReadText(dir / "out.txt").find("] Conversion done\n"), std::string::npos);
@@ -152,10 +158,7 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
 
 TEST(ConvertCli, AMissingOptimiserIsNamedBeforeTheConversion) {
     ScratchFolder dir("cli_optimiser");
-    WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 23}));
-    WriteBytes(dir / "base.tr2", gen::GenerateLevel({.version = LevelVersion::Tr2, .seed = 24}));
-    std::string args = "'" + (dir / "source.tr4").string() + "' '" + (dir / "base.tr2").string() + "' '" +
-                       (dir / "new.tr2").string() + "' --optimize --work-dir '" + dir.path().string() + "'";
+    const std::string args = WriteLevelsAndArgs(dir, LevelVersion::Tr2, 23) + " --optimize";
     const fs::path optimiser = fs::path(CONVERT_CLI_PATH).parent_path() / "toptimizer.exe";
     ASSERT_FALSE(fs::exists(optimiser)) << "the test needs a build without the optimiser";
 
