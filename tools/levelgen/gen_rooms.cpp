@@ -151,7 +151,10 @@ void GenerateRooms(Level& level, const GenOptions& o, Rng rng) {
                                         : static_cast<std::uint16_t>(box);
                     s.floor = static_cast<std::int8_t>(room.yBottom / 256);
                     s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
-                    s.floorDataIndex = static_cast<std::uint16_t>(floorWords > 1 ? rng.irange(1, floorWords - 1) : 0);
+                    // Entries are a function word and its operand from word 1 on: a sector points at
+                    // a function word, never at an operand, as the game reads it.
+                    s.floorDataIndex =
+                        static_cast<std::uint16_t>(floorWords > 2 ? 1 + 2 * rng.irange(0, (floorWords - 1) / 2 - 1) : 0);
                 } else {
                     s.boxIndex = modern ? kNoBoxTr4 : kNoBoxOld;
                 }
