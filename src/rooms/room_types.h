@@ -61,11 +61,14 @@ struct RoomSector {
     bool operator==(const RoomSector&) const = default;
 };
 
+// Values of Tr4Light::LightType.
+enum Tr4LightType : std::uint8_t { kSun = 0, kPoint = 1, kSpot = 2, kShadow = 3, kFogBulb = 4 };
+
 // 46 bytes in a TR4 file.
 struct Tr4Light {
     std::int32_t X = 0, Y = 0, Z = 0;
     std::uint8_t Red = 0, Green = 0, Blue = 0;
-    std::uint8_t LightType = 0;  // 0 sun, 1 point, 2 spot, 3 shadow, 4 fog bulb
+    std::uint8_t LightType = 0;  // a Tr4LightType
     std::int16_t Intensity = 0;
     float In = 0, Out = 0, Length = 0, CutOff = 0;
     float DirX = 0, DirY = 0, DirZ = 0;

@@ -5,13 +5,6 @@
 
 namespace vosk {
 
-namespace {
-
-constexpr std::uint8_t kShadowLight = 3;
-constexpr std::uint8_t kFogBulb = 4;
-
-}  // namespace
-
 std::int16_t VertexShadeOfColour(std::uint16_t colour) {
     const std::uint32_t red = (colour >> 10) & 31u, green = (colour >> 5) & 31u, blue = colour & 31u;
     return ShadeOfBrightness(Luma8(red * 8, green * 8, blue * 8));
@@ -23,7 +16,7 @@ std::int16_t Tr1AmbientOfRoomColour(std::int16_t low, std::int16_t high) {
 }
 
 std::uint16_t Tr1LightIntensity(const Tr4Light& light) {
-    if (light.LightType == kShadowLight || light.LightType == kFogBulb) return 0;
+    if (light.LightType == kShadow || light.LightType == kFogBulb) return 0;
     const std::int32_t size = std::min(std::abs(std::int32_t{light.Intensity}), kDarkestShade);
     const std::int32_t brightness = Luma8(light.Red, light.Green, light.Blue);
     return static_cast<std::uint16_t>((size * brightness + 127) / 255);

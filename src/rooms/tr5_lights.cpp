@@ -9,8 +9,6 @@ namespace vosk {
 
 namespace {
 
-enum Tr4LightType : std::uint8_t { kSun = 0, kPoint = 1, kSpot = 2, kShadow = 3, kFogBulb = 4 };
-
 // The engine's own factor for degrees to radians (3.14, not pi): kept so that cone angles come
 // out as the game's levels carry them.
 constexpr double kDegreesToRadians = 3.14 / 180.0;
