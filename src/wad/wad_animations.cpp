@@ -8,6 +8,7 @@
 
 #include "formats/record_sizes.h"
 #include "support/byte_reader.h"
+#include "support/byte_writer.h"
 
 namespace vosk {
 
@@ -19,11 +20,6 @@ constexpr std::size_t kFrameSizeByte = 5;
 // A TR1 keyframe: bounding box (6 words), offset (3), rotation count (1), two words per rotation.
 constexpr std::size_t kTr1CountWord = 9;
 constexpr std::size_t kTr1RotationsStart = 10;
-
-void StoreU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // Converts the TR1 keyframes from word `start` up to (not past) word `end` in place. Gives the
 // keyframe length in words (the records' frame size), or nothing with `why` set.
