@@ -14,7 +14,6 @@ namespace vosk {
 
 namespace {
 
-constexpr std::size_t kClassicAnimationBytes = 32;
 constexpr std::size_t kSpeedsEnd = 16;  // frame offset, rate, size, state, speed, acceleration
 constexpr std::size_t kFrameSizeByte = 5;
 // A TR1 keyframe: bounding box (6 words), offset (3), rotation count (1), two words per rotation.
@@ -77,13 +76,14 @@ WadAnimations ConvertAnimations(const LoadedLevel& level, Reporter& report) {
         return out;
     }
     const std::size_t count = level.animations.count;
+    const std::size_t classicBytes = sizes::Animation(level.version);
     out.records.assign(count * kWadAnimationBytes, 0);
     for (std::size_t a = 0; a < count; ++a) {
-        const std::uint8_t* in = &level.animations.bytes[a * kClassicAnimationBytes];
+        const std::uint8_t* in = &level.animations.bytes[a * classicBytes];
         std::uint8_t* rec = &out.records[a * kWadAnimationBytes];
         std::copy(in, in + kSpeedsEnd, rec);
         // Lateral speed and acceleration (8 bytes) stay 0.
-        std::copy(in + kSpeedsEnd, in + kClassicAnimationBytes, rec + kSpeedsEnd + 8);
+        std::copy(in + kSpeedsEnd, in + classicBytes, rec + kSpeedsEnd + 8);
     }
     if (level.version != LevelVersion::Tr1 && level.version != LevelVersion::Tub) return out;
 
