@@ -55,11 +55,11 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
                    "room static meshes have no static mesh in the base level", out);
 }
 
-void CheckFloorData(const NewLevelInputs& in, std::vector<Finding>& out) {
+// `items`: the new level's item count, as the limits count it.
+void CheckFloorData(const NewLevelInputs& in, std::uint64_t items, std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
     FloorDataScan scan = ScanFloorData(ReadFloorData(in.source, in.sourceFile), ReadSectors(in.source, in.sourceFile));
-    const std::uint64_t items = NewItemCount(in);
     const std::uint64_t cameras = SectionCount(in.source, section::kCameras);
     const bool flybysKept = target == LevelVersion::Tr5;
 
@@ -117,12 +117,18 @@ void CheckSoundSources(const NewLevelInputs& in, std::vector<Finding>& out) {
 }  // namespace
 
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
+    // Counted once: the floor data check measures its item references against the same count.
+    const std::vector<LimitCount> counts = NewLevelCounts(in);
+    std::uint64_t items = 0;
+    for (const LimitCount& c : counts)
+        if (c.kind == LimitKind::Items) items = c.count;
+
     std::vector<Finding> out;
     CheckItems(in, out);
     CheckStatics(in, out);
-    CheckFloorData(in, out);
+    CheckFloorData(in, items, out);
     CheckSoundSources(in, out);
-    AddLimitFindings(NewLevelCounts(in), in.target, out);
+    AddLimitFindings(counts, in.target, out);
     return out;
 }
 

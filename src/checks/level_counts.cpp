@@ -38,6 +38,13 @@ void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set
     }
 }
 
+// The items written, as the new level will hold them.
+std::uint64_t NewItemCount(const NewLevelInputs& in) {
+    if (!in.eraseItems) return SectionCount(in.source, section::kItems);
+    auto items = ReadItems(in.source, in.sourceFile);
+    return std::any_of(items.begin(), items.end(), [](const ItemRecord& i) { return i.objectId == 0; }) ? 1 : 0;
+}
+
 void SetCount(std::vector<LimitCount>& counts, LimitKind kind, std::uint64_t value) {
     for (LimitCount& c : counts)
         if (c.kind == kind && c.room < 0) c.count = value;
@@ -66,12 +73,6 @@ std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
         counts.push_back({LimitKind::RoomStaticMeshes, r.staticMeshes, room});
     }
     return counts;
-}
-
-std::uint64_t NewItemCount(const NewLevelInputs& in) {
-    if (!in.eraseItems) return SectionCount(in.source, section::kItems);
-    auto items = ReadItems(in.source, in.sourceFile);
-    return std::any_of(items.begin(), items.end(), [](const ItemRecord& i) { return i.objectId == 0; }) ? 1 : 0;
 }
 
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {

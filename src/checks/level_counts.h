@@ -30,12 +30,10 @@ struct NewLevelInputs {
     bool eraseStaticMeshes = false;
 };
 
-// The items written (one player with "Erase items"), as the new level will hold them.
-std::uint64_t NewItemCount(const NewLevelInputs& in);
-
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
-// boxes and items from the source; object textures are the base's followed by the ones the
-// source's rooms and animated textures use; sprites from the base; pages from both.
+// boxes and items from the source (one player with "Erase items"); object textures are the
+// base's followed by the ones the source's rooms and animated textures use; sprites from the
+// base; pages from both.
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
 
 // The limit of `game` on a kind of count, or nothing when none is established.
