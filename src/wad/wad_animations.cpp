@@ -8,22 +8,17 @@
 
 #include "formats/record_sizes.h"
 #include "support/byte_reader.h"
+#include "support/byte_writer.h"
 
 namespace vosk {
 
 namespace {
 
-constexpr std::size_t kClassicAnimationBytes = 32;
 constexpr std::size_t kSpeedsEnd = 16;  // frame offset, rate, size, state, speed, acceleration
 constexpr std::size_t kFrameSizeByte = 5;
 // A TR1 keyframe: bounding box (6 words), offset (3), rotation count (1), two words per rotation.
 constexpr std::size_t kTr1CountWord = 9;
 constexpr std::size_t kTr1RotationsStart = 10;
-
-void StoreU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // Converts the TR1 keyframes from word `start` up to (not past) word `end` in place. Gives the
 // keyframe length in words (the records' frame size), or nothing with `why` set.
@@ -81,13 +76,14 @@ WadAnimations ConvertAnimations(const LoadedLevel& level, Reporter& report) {
         return out;
     }
     const std::size_t count = level.animations.count;
+    const std::size_t classicBytes = sizes::Animation(level.version);
     out.records.assign(count * kWadAnimationBytes, 0);
     for (std::size_t a = 0; a < count; ++a) {
-        const std::uint8_t* in = &level.animations.bytes[a * kClassicAnimationBytes];
+        const std::uint8_t* in = &level.animations.bytes[a * classicBytes];
         std::uint8_t* rec = &out.records[a * kWadAnimationBytes];
         std::copy(in, in + kSpeedsEnd, rec);
         // Lateral speed and acceleration (8 bytes) stay 0.
-        std::copy(in + kSpeedsEnd, in + kClassicAnimationBytes, rec + kSpeedsEnd + 8);
+        std::copy(in + kSpeedsEnd, in + classicBytes, rec + kSpeedsEnd + 8);
     }
     if (level.version != LevelVersion::Tr1 && level.version != LevelVersion::Tub) return out;
 

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/record_sizes.h"
 #include "support/log.h"
 #include "wad/level_tables.h"
 
 namespace vosk {
 
-inline constexpr std::uint32_t kWadAnimationBytes = 40;
+inline constexpr std::uint32_t kWadAnimationBytes = sizes::Animation(LevelVersion::Tr4);
 
 struct WadAnimations {
     std::vector<std::uint8_t> records;  // 40-byte records, one per level animation

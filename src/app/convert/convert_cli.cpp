@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/data_folder.h"
 #include "app/convert/convert_cli_args.h"
 #include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
@@ -34,13 +35,6 @@ public:
 // Exit status when the compatibility check finds something.
 constexpr int kCheckFound = 5;
 
-fs::path ProgramFolder(const char* argv0) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) self = fs::absolute(argv0, ec);
-    return self.parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +53,7 @@ int main(int argc, char** argv) {
                      parsed->source.c_str());
         return 2;
     }
-    fs::path programFolder = ProgramFolder(argv[0]);
+    const fs::path programFolder = vosk::ProgramFolder();
     vosk::ConvertOptions options = parsed->options;
     if (!parsed->workFolderGiven) options.workFolder = programFolder;
     options.optimiserPath = programFolder / "toptimizer.exe";

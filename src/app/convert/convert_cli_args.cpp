@@ -68,6 +68,17 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
             }
             return &args[++i];
         };
+        // The value of a numeric option, checked against 0..max; nothing (and `error` set) when
+        // it is missing or out of range.
+        auto number = [&](int max, std::uint16_t& target) -> const std::string* {
+            const std::string range = "a number from 0 to " + std::to_string(max);
+            const std::string* v = value(range.c_str());
+            if (v && !ReadSmallNumber(*v, max, target)) {
+                error = a + " takes " + range + ", not '" + *v + "'";
+                return nullptr;
+            }
+            return v;
+        };
         if (a == "--erase-items") out.options.eraseItems = true;
         else if (a == "--erase-statics") out.options.eraseStaticMeshes = true;
         else if (a == "--optimize") out.options.optimiseTextures = true;
@@ -76,30 +87,16 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
         else if (a == "--check-only") out.checkOnly = true;
         else if (a == "--strict") out.strict = true;
         else if (a == "--lara-type" || a == "--weather") {
-            bool lara = a == "--lara-type";
-            const std::string* v = value(lara ? "a number from 0 to 4" : "a number from 0 to 2");
-            if (!v) return std::nullopt;
-            if (!ReadSmallNumber(*v, lara ? 4 : 2, lara ? out.options.laraType : out.options.weatherType)) {
-                error = a + " takes a number from 0 to " + (lara ? "4" : "2") + ", not '" + *v + "'";
-                return std::nullopt;
-            }
+            const bool lara = a == "--lara-type";
+            if (!number(lara ? 4 : 2, lara ? out.options.laraType : out.options.weatherType)) return std::nullopt;
         } else if (a == "--uv") {
-            const std::string* v = value("a number from 0 to 255");
-            if (!v) return std::nullopt;
             std::uint16_t uv = 0;
-            if (!ReadSmallNumber(*v, 255, uv)) {
-                error = "--uv takes a number from 0 to 255, not '" + *v + "'";
-                return std::nullopt;
-            }
+            const std::string* v = number(255, uv);
+            if (!v) return std::nullopt;
             out.options.uvRange = *v;
         } else if (a == "--threads") {
-            const std::string* v = value("a number from 0 to 256");
-            if (!v) return std::nullopt;
             std::uint16_t threads = 0;
-            if (!ReadSmallNumber(*v, 256, threads)) {
-                error = "--threads takes a number from 0 to 256, not '" + *v + "'";
-                return std::nullopt;
-            }
+            if (!number(256, threads)) return std::nullopt;
             out.options.threads = threads;
         } else if (a == "--work-dir") {
             const std::string* v = value("a folder");
