@@ -15,7 +15,7 @@ std::string At(std::int32_t x, std::int32_t y, std::int32_t z) {
     return "at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
 }
 
-std::string SectorName(const SectorRecord& s) {
+std::string SectorName(const PlacedSector& s) {
     return "room " + std::to_string(s.room) + " sector " + std::to_string(s.x) + "," + std::to_string(s.z);
 }
 
@@ -46,10 +46,10 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) return;
     auto statics = SetOf(ReadStaticIds(in.base, in.baseFile));
     FindingList missing;
-    for (const RoomStaticRecord& s : ReadRoomStatics(in.source, in.sourceFile)) {
-        if (statics.count(s.staticId)) continue;
+    for (const PlacedStatic& s : ReadRoomStatics(in.source, in.sourceFile)) {
+        if (statics.count(s.mesh.MeshID)) continue;
         missing.add("room " + std::to_string(s.room) + " static mesh " + std::to_string(s.index) + " (static " +
-                    std::to_string(s.staticId) + ", " + At(s.x, s.y, s.z) + ")");
+                    std::to_string(s.mesh.MeshID) + ", " + At(s.mesh.X, s.mesh.Y, s.mesh.Z) + ")");
     }
     missing.report("room static mesh has no static mesh in the base level",
                    "room static meshes have no static mesh in the base level", out);

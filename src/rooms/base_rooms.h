@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/level_version.h"
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_reader.h"
 #include "support/log.h"
 
