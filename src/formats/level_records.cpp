@@ -84,6 +84,12 @@ std::vector<StaticMeshRecord> ReadStaticMeshes(const LevelMap& map, LevelBytes f
                      [](ByteReader& in) { return ReadStaticMesh(in); });
 }
 
+std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes file) {
+    const LevelVersion v = map.version;
+    return RecordsBy(RecordsOf(map, file, section::kObjectTextures), sizes::ObjectTexture(v), "object textures",
+                     [v](ByteReader& in) { return ReadObjectTexture(in, v); });
+}
+
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file) {
     return FirstWordsOf(RecordsOf(map, file, section::kMoveables), sizes::Moveable(map.version));
 }

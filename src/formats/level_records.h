@@ -46,6 +46,7 @@ struct SoundSourceRecord {
 std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file);
 std::vector<MoveableRecord> ReadMoveables(const LevelMap& map, LevelBytes file);
 std::vector<StaticMeshRecord> ReadStaticMeshes(const LevelMap& map, LevelBytes file);
+std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file);
 // The object IDs of the sprite sequences (TR1-TR3 pick-ups are drawn as sprites).

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "formats/level_map.h"
+#include "formats/level_records.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 #include "support/zlib_chunk.h"
-#include "wad/room_walk.h"
 #include "wad/wad_records.h"
 
 namespace vosk {
@@ -28,12 +28,6 @@ const char* VersionLogName(LevelVersion v) {
     return "";
 }
 
-void SkipCounted(ByteReader& in, const char* section, std::uint64_t recordSize) {
-    in.setSection(section);
-    std::uint32_t count = in.u32();
-    in.skip(in.requireRecords(count, recordSize));
-}
-
 std::string TextureDump(const std::vector<ObjectTexture>& textures) {
     std::string text;
     for (std::size_t i = 0; i < textures.size(); ++i) {
@@ -47,171 +41,152 @@ std::string TextureDump(const std::vector<ObjectTexture>& textures) {
     return text;
 }
 
-// The walk from the texture sections to the object textures. `in` reads the level file; for
-// TR4 it is switched to the inflated geometry, which `geometry` then holds.
-class LevelWalk {
-public:
-    LevelWalk(LoadedLevel& level, Reporter& report, const std::filesystem::path& workDir)
-        : level_(level), report_(report), workDir_(workDir) {}
+// The last section the loader reads: the object textures, which TR1 and TR2 keep before the
+// animated textures. Nothing after it is read, so a level damaged further on still loads.
+std::string_view LastSectionRead(LevelVersion v) {
+    return v == LevelVersion::Tr1 || v == LevelVersion::Tub || v == LevelVersion::Tr2 ? section::kAnimatedTextures
+                                                                                       : section::kObjectTextures;
+}
 
-    void Run(ByteReader in) {
+// A room list's bytes as a 16-bit result, measured where its count ends.
+void CheckShort(const RoomInfo& room, std::int64_t count, std::int64_t size, std::uint64_t at, const char* what) {
+    CheckedI16(count * size, what,
+               {room.stream == Stream::Geometry ? kGeometryRole : kLevelRole, "room " + std::to_string(room.index), at});
+}
+
+// Fills the tables from the sections the walk found, announcing each step as it goes.
+class LevelRead {
+public:
+    LevelRead(LoadedLevel& level, const LevelMap& map, std::span<const std::uint8_t> file, Reporter& report,
+              const std::filesystem::path& workDir)
+        : level_(level), map_(map), file_(file), report_(report), workDir_(workDir) {}
+
+    void Run() {
         const LevelVersion v = level_.version;
         if (sizes::IsTr4Family(v)) {
-            in = ReadPackedTextures(in);
+            ReadPackedTextures();
         } else {
-            ReadPageRuns(in);
+            ReadPageRuns();
         }
         report_.SetProgress(40);
 
         if (v == LevelVersion::Tr5) {
             report_.WriteLog("Reading TR5 rooms");
-            WalkTr5Rooms(in, level_);
             report_.SetProgress(80);
         } else {
             report_.WriteLog("Reading rooms");
-            WalkRooms(in, level_);
+            CheckRoomLists();
         }
+        level_.roomCount = static_cast<std::uint32_t>(map_.rooms.size());
+        level_.rooms = map_.rooms;
         report_.SetProgress(80);
 
-        ReadObjectBlock(in);
-        ReadUpToObjectTextures(in);
+        ReadObjectBlock();
+        ReadUpToObjectTextures();
     }
 
 private:
-    // TR4/TR5: page counts and the three texture chunks, then the TR4 geometry, from which
-    // the rest of a TR4 level is read.
-    ByteReader ReadPackedTextures(ByteReader& in) {
+    const SectionInfo& At(std::string_view name) const { return map_.at(name); }
+    std::uint32_t Count(std::string_view name) const { return static_cast<std::uint32_t>(At(name).count); }
+    RawRecords Raw(std::string_view name) const {
+        auto bytes = map_.records(At(name), file_);
+        return {Count(name), {bytes.begin(), bytes.end()}};
+    }
+
+    // TR4/TR5: page counts and the 32-bit pages; the 16-bit and misc pages are not part of an
+    // object set. A TR4 level's geometry has been inflated by the walk.
+    void ReadPackedTextures() {
         report_.WriteLog("Reading 32 bit textures");
-        in.setSection("page counts");
-        for (auto& c : level_.pageCounts) c = in.u16();
+        auto counts = map_.bytes(At(section::kPageCounts), file_);
+        for (std::size_t i = 0; i < level_.pageCounts.size(); ++i) level_.pageCounts[i] = LoadU16(counts.data() + 2 * i);
+        const SectionInfo& chunk32 = At(section::kChunk32);
+        ByteReader in(file_, kLevelRole);
+        in.seek(chunk32.offset);
         ZlibChunk pages32 = ReadChunk(in, "32-bit texture chunk");
         report_.WriteLog("Uncompressing 32 bit textures");
         level_.pages32 = UncompressChunk(pages32, kLevelRole, "32-bit texture chunk");
         report_.SetProgress(15);
 
-        // The 16-bit and misc pages are not part of an object set: passed over, not kept.
         report_.WriteLog("Reading 16 bit textures");
-        ReadChunk(in, "16-bit texture chunk");
         report_.SetProgress(25);
         report_.WriteLog("Reading misc textures");
-        ReadChunk(in, "misc texture chunk");
         report_.SetProgress(35);
-
-        if (level_.version != LevelVersion::Tr4) return in;
-        ZlibChunk geometry = ReadChunk(in, "geometry chunk");
-        report_.WriteLog("Uncompressing TR4 geometry");
-        geometry_ = UncompressChunk(geometry, kLevelRole, "geometry chunk");
-        return ByteReader(geometry_, kGeometryRole);
+        if (level_.version == LevelVersion::Tr4) report_.WriteLog("Uncompressing TR4 geometry");
     }
 
     // TR1-TR3: palettes and page runs.
-    void ReadPageRuns(ByteReader& in) {
+    void ReadPageRuns() {
         const LevelVersion v = level_.version;
-        if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
-            report_.WriteLog("Reading palettes");
-            in.setSection("palettes");
-            in.skip(sizes::kPalette);
-            in.skip(sizes::kPalette16);
-        }
+        const bool has16 = v == LevelVersion::Tr2 || v == LevelVersion::Tr3;
+        if (has16) report_.WriteLog("Reading palettes");
         report_.WriteLog("Reading 8 bit textures");
-        in.setSection("8-bit pages");
-        level_.pageCount = in.u32();
-        in.skip(in.requireRecords(level_.pageCount, sizes::kPage8));
-        if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
+        level_.pageCount = Count(section::kPages8);
+        if (has16) {
             report_.WriteLog("Reading 16 bit textures    ");
-            in.setSection("16-bit pages");
-            auto pages = in.bytes(in.requireRecords(level_.pageCount, sizes::kPage16));
+            auto pages = map_.bytes(At(section::kPages16), file_);
             level_.pages16.assign(pages.begin(), pages.end());
         }
     }
 
-    void ReadObjectBlock(ByteReader& in) {
+    // TR1-TR4: the portal, sector, light and static mesh lists of a room are lengths the
+    // rooms keep in 16 bits (overflow is an error).
+    void CheckRoomLists() const {
         const LevelVersion v = level_.version;
+        for (const RoomInfo& room : map_.rooms) {
+            CheckShort(room, room.portals, sizes::kRoomPortal, room.portalsOffset, "portal bytes");
+            CheckShort(room, std::int64_t{room.zSectors} * room.xSectors, sizes::kRoomSector, room.sectorsOffset,
+                       "sector bytes");
+            CheckShort(room, room.lights, sizes::RoomLight(v), room.lightsOffset, "light bytes");
+            CheckShort(room, room.staticMeshes, sizes::RoomStatic(v), room.staticMeshesOffset, "static mesh bytes");
+        }
+    }
+
+    void ReadObjectBlock() {
         report_.WriteLog("Reading floordata");
-        SkipCounted(in, "floor data", 2);
 
         report_.WriteLog("Reading meshes data");
-        in.setSection("mesh data");
-        level_.meshDataWords = in.u32();
-        auto meshes = in.bytes(in.requireRecords(level_.meshDataWords, 2));
+        level_.meshDataWords = Count(section::kMeshData);
+        auto meshes = map_.records(At(section::kMeshData), file_);
         level_.meshData.assign(meshes.begin(), meshes.end());
-        level_.meshPointers =
-            ReadCountedRecords(in, "mesh pointers", sizes::kMeshPointer, [](ByteReader& r) { return r.u32(); });
+        auto pointers = map_.records(At(section::kMeshPointers), file_);
+        level_.meshPointers.resize(pointers.size() / sizes::kMeshPointer);
+        for (std::size_t i = 0; i < level_.meshPointers.size(); ++i)
+            level_.meshPointers[i] = LoadU32(pointers.data() + i * sizes::kMeshPointer);
 
         report_.WriteLog("Reading animations data");
-        level_.animations = ReadRawRecords(in, "animations", sizes::Animation(v));
-        level_.stateChanges = ReadRawRecords(in, "state changes", sizes::kStateChange);
-        level_.animDispatches = ReadRawRecords(in, "animation dispatches", sizes::kAnimDispatch);
-        level_.animCommands = ReadRawRecords(in, "animation commands", 2);
-        level_.meshTrees = ReadRawRecords(in, "mesh trees", 4);
-        level_.frames = ReadRawRecords(in, "frames", 2);
+        level_.animations = Raw(section::kAnimations);
+        level_.stateChanges = Raw(section::kStateChanges);
+        level_.animDispatches = Raw(section::kAnimDispatches);
+        level_.animCommands = Raw(section::kAnimCommands);
+        level_.meshTrees = Raw(section::kMeshTrees);
+        level_.frames = Raw(section::kFrames);
 
         report_.WriteLog("Reading moveables & static meshes data");
-        level_.moveables = ReadCountedRecords(in, "moveables", sizes::Moveable(v), [v](ByteReader& r) {
-            MoveableRecord m = ReadMoveable(r);
-            if (v == LevelVersion::Tr5) r.skip(2);  // filler
-            return m;
-        });
-        level_.staticMeshes = ReadCountedRecords(in, "static meshes", sizes::kStaticMesh, ReadStaticMesh);
+        level_.moveables = ReadMoveables(map_, file_);
+        level_.staticMeshes = ReadStaticMeshes(map_, file_);
     }
 
-    void ReadObjectTextures(ByteReader& in) {
-        const LevelVersion v = level_.version;
-        level_.objectTextures = ReadCountedRecords(in, "object textures", sizes::ObjectTexture(v),
-                                                   [v](ByteReader& r) { return ReadObjectTexture(r, v); });
-    }
-
-    void ReadUpToObjectTextures(ByteReader& in) {
+    void ReadUpToObjectTextures() {
         const LevelVersion v = level_.version;
         if (v < LevelVersion::Tr3) {
             report_.WriteLog("Reaing object textures");
-            ReadObjectTextures(in);
+            level_.objectTextures = ReadObjectTextures(map_, file_);
         }
-        // The markers are passed over unread: the counts around them keep the walk in place.
-        in.setSection("sprite marker");
-        if (v == LevelVersion::Tr4) in.skip(3);
-        if (v == LevelVersion::Tr5) in.skip(4);
-
         report_.WriteLog("Reading sprites data");
-        in.setSection("sprite textures");
-        level_.spriteTextureCount = in.u32();
-        in.skip(in.requireRecords(level_.spriteTextureCount, sizes::kSpriteTexture));
-        in.setSection("sprite sequences");
-        level_.spriteSequenceCount = in.u32();
-        in.skip(in.requireRecords(level_.spriteSequenceCount, sizes::kSpriteSequence));
-
-        if (v == LevelVersion::Tub) {
-            report_.WriteLog("Reading palette");
-            in.setSection("palette");
-            in.skip(sizes::kPalette);
-        }
+        level_.spriteTextureCount = Count(section::kSpriteTextures);
+        level_.spriteSequenceCount = Count(section::kSpriteSequences);
+        if (v == LevelVersion::Tub) report_.WriteLog("Reading palette");
 
         report_.WriteLog("Reading cameras");
-        SkipCounted(in, "cameras", sizes::kCamera);
-        if (sizes::IsTr4Family(v)) SkipCounted(in, "flyby cameras", sizes::kFlybyCamera);
-
         report_.WriteLog("Reading sound sources");
-        SkipCounted(in, "sound sources", sizes::kSoundSource);
-
         report_.WriteLog("Reading AI data");
-        in.setSection("boxes");
-        level_.boxCount = in.u32();
-        in.skip(in.requireRecords(level_.boxCount, sizes::Box(v)));
-        SkipCounted(in, "overlaps", sizes::kOverlap);
-        in.setSection("zones");
-        in.skip(in.requireRecords(level_.boxCount, sizes::Zone(v)));
-
+        level_.boxCount = Count(section::kBoxes);
         report_.WriteLog("Reading animated textures data");
-        SkipCounted(in, "animated textures", 2);
         report_.SetProgress(85);
-
-        in.setSection("texture marker");
-        if (v == LevelVersion::Tr4) in.skip(4);  // the UV byte and "TEX"
-        if (v == LevelVersion::Tr5) in.skip(5);
 
         if (v == LevelVersion::Tr3 || sizes::IsTr4Family(v)) {
             report_.WriteLog("Reading object textures");
-            ReadObjectTextures(in);
+            level_.objectTextures = ReadObjectTextures(map_, file_);
         }
         if (v == LevelVersion::Tr5 && !workDir_.empty()) {
             std::string dump = TextureDump(level_.objectTextures);
@@ -221,9 +196,10 @@ private:
     }
 
     LoadedLevel& level_;
+    const LevelMap& map_;
+    std::span<const std::uint8_t> file_;
     Reporter& report_;
     const std::filesystem::path& workDir_;
-    std::vector<std::uint8_t> geometry_;
 };
 
 void ReportFailure(Reporter& report, const std::string& what) {
@@ -280,7 +256,14 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
         }
         report.WriteLog(std::string("Level version: ") + VersionLogName(level.version));
 
-        LevelWalk(level, report, workDir).Run(in);
+        WalkOptions walk;
+        walk.checkTextureChunks = false;  // the 32-bit pages are inflated below; the others are not used
+        walk.lastSection = LastSectionRead(level.version);
+        walk.tubLayout = level.version == LevelVersion::Tub ? WalkOptions::TubLayout::Always
+                                                            : WalkOptions::TubLayout::Never;
+        walk.lenient = true;
+        const LevelMap map = WalkLevel(file, path, kLevelRole, walk);
+        LevelRead(level, map, file, report, workDir).Run();
     } catch (const LostRoomLabel&) {
         report.WriteLog("Error while paring rooms: XELA label not found");
         return std::nullopt;

@@ -1,27 +1,17 @@
 #pragma once
-// What the extractor keeps of a loaded level: the tables an object set is made from. The
-// sections the set does not need are passed over by the loader and not held.
+// What the extractor keeps of a loaded level: the tables an object set is made from, in the
+// record types of formats/. The sections the set does not need are not held.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/level_map.h"
 #include "formats/level_version.h"
 #include "formats/object_records.h"
 
 namespace vosk {
-
-// The header of one TR1-TR4 room, as the loader reads it on its way past the room.
-struct LoadedRoom {
-    std::int32_t x = 0, z = 0, yBottom = 0, yTop = 0;
-    std::uint32_t dataWords = 0;
-    std::uint16_t portals = 0;
-    std::uint16_t sectorRows = 0, sectorColumns = 0;
-    std::uint16_t ambient1 = 0, ambient2 = 0;  // ambient2: TR2 and up
-    std::uint16_t lights = 0;
-    std::uint16_t staticMeshes = 0;
-};
 
 // A counted run of fixed-size records kept as the level stores them.
 struct RawRecords {
@@ -42,7 +32,7 @@ struct LoadedLevel {
     std::vector<std::uint8_t> pages16;
 
     std::uint32_t roomCount = 0;
-    std::vector<LoadedRoom> rooms;  // TR1-TR4; TR5 rooms are passed over whole
+    std::vector<RoomInfo> rooms;  // as the walk found them; TR5 rooms only by place and size
 
     std::uint32_t meshDataWords = 0;
     std::vector<std::uint8_t> meshData;  // meshDataWords x 2 bytes, the meshes in the level layout

@@ -138,7 +138,7 @@ TEST(LevelLoader, KeepsTheObjectTablesOfEveryVersion) {
                 EXPECT_EQ(level->rooms[i].x, g.rooms[i].x);
                 EXPECT_EQ(level->rooms[i].yTop, g.rooms[i].yTop);
                 EXPECT_EQ(level->rooms[i].portals, g.rooms[i].portals.size());
-                EXPECT_EQ(level->rooms[i].sectorColumns, g.rooms[i].numXSectors);
+                EXPECT_EQ(level->rooms[i].xSectors, g.rooms[i].numXSectors);
                 EXPECT_EQ(level->rooms[i].lights, g.rooms[i].lights.size());
                 EXPECT_EQ(level->rooms[i].staticMeshes, g.rooms[i].staticMeshes.size());
             }
