@@ -132,20 +132,31 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
     return out;
 }
 
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
-                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
-                                  Reporter& report) {
+WalkOptions CheckWalkOptions() {
     WalkOptions walk;
-    walk.checkTextureChunks = false;  // the conversion inflates what it uses itself
+    walk.checkTextureChunks = false;
+    return walk;
+}
+
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+                                  LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report) {
     try {
-        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", walk);
-        LevelMap baseMap = WalkLevel(base, basePath, "base level", walk);
-        NewLevelInputs in{sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes};
+        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", CheckWalkOptions());
+        if (base.error) throw *base.error;
+        NewLevelInputs in{sourceMap, source, *base.map, baseBytes, target, options.eraseItems, options.eraseStaticMeshes};
         return LogFindings(CheckCompatibility(in), report);
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kWarningLead) + "the compatibility check could not read the levels: " + e.what());
         return 1;
     }
+}
+
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report) {
+    return RunCompatibilityCheck(source, sourcePath, TryWalkLevel(base, basePath, "base level", CheckWalkOptions()),
+                                 base, target, options, report);
 }
 
 std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,

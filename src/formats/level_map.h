@@ -8,6 +8,7 @@
 // is read as Unfinished Business, and a note says so.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -163,6 +164,15 @@ public:
 // product out of range (Overflow).
 LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole = "level",
                    const WalkOptions& options = {});
+
+// A level as one walk found it, or the error that stopped the walk: for callers that go on
+// without the map and say so in their own words.
+struct WalkOutcome {
+    std::optional<LevelMap> map;
+    std::optional<LevelError> error;
+};
+WalkOutcome TryWalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
+                         const WalkOptions& options = {});
 
 // True for a level named as TR1 (first word 0x20, a name not ending in "tub") that does not
 // walk in the TR1 layout but walks whole in the Unfinished Business layout: the PC demo levels

@@ -166,6 +166,17 @@ LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, s
     }
 }
 
+WalkOutcome TryWalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
+                         const WalkOptions& options) {
+    WalkOutcome walked;
+    try {
+        walked.map = WalkLevel(bytes, path, std::move(fileRole), options);
+    } catch (const LevelError& e) {
+        walked.error = e;
+    }
+    return walked;
+}
+
 bool HasTubLayout(std::span<const std::uint8_t> bytes, std::string_view path) {
     if (!NamedAsTr1(bytes, path)) return false;
     try {
