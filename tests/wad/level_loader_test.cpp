@@ -223,6 +223,27 @@ TEST(LevelLoader, RefusesWhatIsNotALevelOrLosesItsPlace) {
              return gen::Serialize(g);
          },
          "x.tr2", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a room with 1366 lights of 24 bytes",
+         [] {
+             auto g = Sample(LevelVersion::Tr3);
+             g.rooms[0].lights.resize(1366, g.rooms[0].lights.at(0));
+             return gen::Serialize(g);
+         },
+         "x.tr2", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a room with 1639 static meshes of 20 bytes",
+         [] {
+             auto g = Sample(LevelVersion::Tr2);
+             g.rooms[2].staticMeshes.resize(1639, g.rooms[0].staticMeshes.at(0));
+             return gen::Serialize(g);
+         },
+         "x.tr2", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a TR4 room with 713 lights of 46 bytes, in the geometry",
+         [] {
+             auto g = Sample(LevelVersion::Tr4);
+             g.rooms[1].lights.resize(713, g.rooms[0].lights.at(0));
+             return gen::Serialize(g);
+         },
+         "x.tr4", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
         {"a damaged geometry chunk",
          [&] {
              gen::Level g = Sample(LevelVersion::Tr4);
