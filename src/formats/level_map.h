@@ -8,6 +8,7 @@
 // is read as Unfinished Business, and a note says so.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -147,7 +148,14 @@ struct WalkOptions {
     // rooms are passed over by their label and size (their header fields unchecked, their
     // counts left 0).
     bool lenient = false;
+    // Called with each section's name as the walk starts it, and with kInflatingGeometry when
+    // a TR4 level's geometry chunk has been read and is about to be inflated; `walked` holds
+    // the sections before it. Lets a reader announce and take each part in file order; what
+    // it throws ends the walk. (A TR1 name under TubLayout::Detect may be walked twice.)
+    std::function<void(std::string_view name, const LevelMap& walked)> onSection;
 };
+
+inline constexpr std::string_view kInflatingGeometry = "geometry chunk (inflating)";
 
 // Raised by the walk when a TR5 room does not begin with its "XELA" label: the walk has lost
 // its place. Readers that say so in their own words catch it before LevelError.

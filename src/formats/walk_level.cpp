@@ -38,6 +38,7 @@ void WalkTr4(walk::StreamWalker& w, const WalkOptions& options) {
     w.start(section::kGeometryChunk);
     std::string chunkName(section::kGeometryChunk);
     ZlibChunk chunk = ReadChunk(in, chunkName.c_str());
+    w.reached(kInflatingGeometry);
     w.map().geometry = UncompressChunk(chunk, in.file(), chunkName.c_str());
     w.finish(chunk.inflatedSize, 8);
 

@@ -3,9 +3,14 @@
 namespace vosk::walk {
 
 void StreamWalker::start(std::string_view name) {
+    reached(name);
     name_ = std::string(name);
     start_ = in_.absolutePos();
     in_.setSection(name_);
+}
+
+void StreamWalker::reached(std::string_view point) {
+    if (options_.onSection) options_.onSection(point, map_);
 }
 
 SectionInfo& StreamWalker::finish(std::uint64_t count, std::uint32_t countBytes) {

@@ -23,8 +23,10 @@ public:
     LevelVersion version() const { return map_.version; }
     const WalkOptions& options() const { return options_; }
 
-    // Starts a section: reads from here on are blamed on it.
+    // Starts a section: reads from here on are blamed on it. Tells the options' onSection.
     void start(std::string_view name);
+    // Tells the options' onSection that the walk has reached `point` (not a section).
+    void reached(std::string_view point);
     // Records the section begun by start(), from its first byte to the reader's position.
     // Ends the walk (WalkEnded) when it is the options' last section.
     SectionInfo& finish(std::uint64_t count, std::uint32_t countBytes);

@@ -48,91 +48,159 @@ std::string_view LastSectionRead(LevelVersion v) {
                                                                                        : section::kObjectTextures;
 }
 
+// A walk's error as the loader names the file: "level", or "TR4 geometry" for the inflated
+// geometry stream (the walk names the stream after the file).
+LevelError InLoaderWords(const LevelError& e) {
+    constexpr std::string_view kStreamSuffix = " (geometry stream)";
+    const std::string& file = e.place().file;
+    const bool geometry = file.size() >= kStreamSuffix.size() &&
+                          file.compare(file.size() - kStreamSuffix.size(), kStreamSuffix.size(), kStreamSuffix) == 0;
+    return LevelError(e.kind(), e.detail(), {geometry ? kGeometryRole : kLevelRole, e.place().section, e.place().offset});
+}
+
 // A room list's bytes as a 16-bit result, measured where its count ends.
 void CheckShort(const RoomInfo& room, std::int64_t count, std::int64_t size, std::uint64_t at, const char* what) {
     CheckedI16(count * size, what,
                {room.stream == Stream::Geometry ? kGeometryRole : kLevelRole, "room " + std::to_string(room.index), at});
 }
 
-// Fills the tables from the sections the walk found, announcing each step as it goes.
+// Announces each step as the walk reaches it and takes what it needs from the sections the walk
+// has found: the steps' lines, the progress and a failure fall where they always have.
 class LevelRead {
 public:
-    LevelRead(LoadedLevel& level, const LevelMap& map, std::span<const std::uint8_t> file, Reporter& report,
+    LevelRead(LoadedLevel& level, std::span<const std::uint8_t> file, Reporter& report,
               const std::filesystem::path& workDir)
-        : level_(level), map_(map), file_(file), report_(report), workDir_(workDir) {}
+        : level_(level), file_(file), report_(report), workDir_(workDir) {}
 
-    void Run() {
+    // The walk has reached `name`; `walked` holds what lies before it.
+    void Reached(std::string_view name, const LevelMap& walked) {
         const LevelVersion v = level_.version;
-        if (sizes::IsTr4Family(v)) {
-            ReadPackedTextures();
-        } else {
-            ReadPageRuns();
-        }
-        report_.SetProgress(40);
-
-        if (v == LevelVersion::Tr5) {
+        const bool tr23 = v == LevelVersion::Tr2 || v == LevelVersion::Tr3;
+        if (name == section::kPageCounts) {
+            report_.WriteLog("Reading 32 bit textures");
+        } else if (name == section::kChunk16) {
+            ReadPages32(walked);
+        } else if (name == section::kChunkMisc) {
+            report_.SetProgress(25);
+            report_.WriteLog("Reading misc textures");
+        } else if (name == section::kGeometryChunk) {
+            report_.SetProgress(35);
+        } else if (name == kInflatingGeometry) {
+            report_.WriteLog("Uncompressing TR4 geometry");
+        } else if (name == section::kTr5Header) {
+            report_.SetProgress(35);
+            report_.SetProgress(40);
             report_.WriteLog("Reading TR5 rooms");
-            report_.SetProgress(80);
-        } else {
+        } else if (name == section::kPalette && tr23) {
+            report_.WriteLog("Reading palettes");
+        } else if (name == section::kPalette && v == LevelVersion::Tub) {
+            report_.WriteLog("Reading palette");
+        } else if (name == section::kPages8) {
+            report_.WriteLog("Reading 8 bit textures");
+        } else if (name == section::kPages16) {
+            report_.WriteLog("Reading 16 bit textures    ");
+        } else if (name == section::kRoomBlock && v != LevelVersion::Tr5) {
+            report_.SetProgress(40);
             report_.WriteLog("Reading rooms");
-            CheckRoomLists();
+        } else if (name == section::kFloorData) {
+            if (v == LevelVersion::Tr5) report_.SetProgress(80);
+            CheckRoomLists(walked);
+            report_.SetProgress(80);
+            report_.WriteLog("Reading floordata");
+        } else if (name == section::kMeshData) {
+            report_.WriteLog("Reading meshes data");
+        } else if (name == section::kAnimations) {
+            report_.WriteLog("Reading animations data");
+        } else if (name == section::kMoveables) {
+            report_.WriteLog("Reading moveables & static meshes data");
+        } else if (name == section::kObjectTextures) {
+            if (v == LevelVersion::Tr3) report_.SetProgress(85);
+            report_.WriteLog(v < LevelVersion::Tr3 ? "Reaing object textures" : "Reading object textures");
+        } else if (name == section::kSpriteTextures) {
+            report_.WriteLog("Reading sprites data");
+        } else if (name == section::kCameras) {
+            report_.WriteLog("Reading cameras");
+        } else if (name == section::kSoundSources) {
+            report_.WriteLog("Reading sound sources");
+        } else if (name == section::kBoxes) {
+            report_.WriteLog("Reading AI data");
+        } else if (name == section::kAnimatedTextures) {
+            report_.WriteLog("Reading animated textures data");
+        } else if (name == section::kAnimatedTextureUv) {
+            report_.SetProgress(85);
         }
-        level_.roomCount = static_cast<std::uint32_t>(map_.rooms.size());
-        level_.rooms = map_.rooms;
-        report_.SetProgress(80);
+    }
 
-        ReadObjectBlock();
-        ReadUpToObjectTextures();
+    // The walk has ended after the last section read: the tables.
+    void Take(const LevelMap& map) {
+        const LevelVersion v = level_.version;
+        if (v < LevelVersion::Tr3) report_.SetProgress(85);  // the walk ended at the animated textures
+        if (!sizes::IsTr4Family(v)) {
+            level_.pageCount = Count(map, section::kPages8);
+            if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
+                auto pages = map.bytes(map.at(section::kPages16), file_);
+                level_.pages16.assign(pages.begin(), pages.end());
+            }
+        }
+        level_.roomCount = static_cast<std::uint32_t>(map.rooms.size());
+        level_.rooms = map.rooms;
+
+        level_.meshDataWords = Count(map, section::kMeshData);
+        auto meshes = map.records(map.at(section::kMeshData), file_);
+        level_.meshData.assign(meshes.begin(), meshes.end());
+        auto pointers = map.records(map.at(section::kMeshPointers), file_);
+        level_.meshPointers.resize(pointers.size() / sizes::kMeshPointer);
+        for (std::size_t i = 0; i < level_.meshPointers.size(); ++i)
+            level_.meshPointers[i] = LoadU32(pointers.data() + i * sizes::kMeshPointer);
+        level_.animations = Raw(map, section::kAnimations);
+        level_.stateChanges = Raw(map, section::kStateChanges);
+        level_.animDispatches = Raw(map, section::kAnimDispatches);
+        level_.animCommands = Raw(map, section::kAnimCommands);
+        level_.meshTrees = Raw(map, section::kMeshTrees);
+        level_.frames = Raw(map, section::kFrames);
+        level_.moveables = ReadMoveables(map, file_);
+        level_.staticMeshes = ReadStaticMeshes(map, file_);
+        level_.objectTextures = ReadObjectTextures(map, file_);
+        level_.spriteTextureCount = Count(map, section::kSpriteTextures);
+        level_.spriteSequenceCount = Count(map, section::kSpriteSequences);
+        level_.boxCount = Count(map, section::kBoxes);
+
+        if (v == LevelVersion::Tr5 && !workDir_.empty()) {
+            std::string dump = TextureDump(level_.objectTextures);
+            WriteWholeFile(workDir_ / kTextureDumpFile,
+                           {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}, kTextureDumpFile);
+        }
     }
 
 private:
-    const SectionInfo& At(std::string_view name) const { return map_.at(name); }
-    std::uint32_t Count(std::string_view name) const { return static_cast<std::uint32_t>(At(name).count); }
-    RawRecords Raw(std::string_view name) const {
-        auto bytes = map_.records(At(name), file_);
-        return {Count(name), {bytes.begin(), bytes.end()}};
+    static std::uint32_t Count(const LevelMap& map, std::string_view name) {
+        return static_cast<std::uint32_t>(map.at(name).count);
+    }
+    RawRecords Raw(const LevelMap& map, std::string_view name) const {
+        auto bytes = map.records(map.at(name), file_);
+        return {Count(map, name), {bytes.begin(), bytes.end()}};
     }
 
-    // TR4/TR5: page counts and the 32-bit pages; the 16-bit and misc pages are not part of an
-    // object set. A TR4 level's geometry has been inflated by the walk.
-    void ReadPackedTextures() {
-        report_.WriteLog("Reading 32 bit textures");
-        auto counts = map_.bytes(At(section::kPageCounts), file_);
+    // TR4/TR5: the page counts and the 32-bit pages; the 16-bit and misc pages are not part
+    // of an object set.
+    void ReadPages32(const LevelMap& walked) {
+        auto counts = walked.bytes(walked.at(section::kPageCounts), file_);
         for (std::size_t i = 0; i < level_.pageCounts.size(); ++i) level_.pageCounts[i] = LoadU16(counts.data() + 2 * i);
-        const SectionInfo& chunk32 = At(section::kChunk32);
         ByteReader in(file_, kLevelRole);
-        in.seek(chunk32.offset);
+        in.seek(walked.at(section::kChunk32).offset);
         ZlibChunk pages32 = ReadChunk(in, "32-bit texture chunk");
         report_.WriteLog("Uncompressing 32 bit textures");
         level_.pages32 = UncompressChunk(pages32, kLevelRole, "32-bit texture chunk");
         report_.SetProgress(15);
-
         report_.WriteLog("Reading 16 bit textures");
-        report_.SetProgress(25);
-        report_.WriteLog("Reading misc textures");
-        report_.SetProgress(35);
-        if (level_.version == LevelVersion::Tr4) report_.WriteLog("Uncompressing TR4 geometry");
-    }
-
-    // TR1-TR3: palettes and page runs.
-    void ReadPageRuns() {
-        const LevelVersion v = level_.version;
-        const bool has16 = v == LevelVersion::Tr2 || v == LevelVersion::Tr3;
-        if (has16) report_.WriteLog("Reading palettes");
-        report_.WriteLog("Reading 8 bit textures");
-        level_.pageCount = Count(section::kPages8);
-        if (has16) {
-            report_.WriteLog("Reading 16 bit textures    ");
-            auto pages = map_.bytes(At(section::kPages16), file_);
-            level_.pages16.assign(pages.begin(), pages.end());
-        }
     }
 
     // TR1-TR4: the portal, sector, light and static mesh lists of a room are lengths the
     // rooms keep in 16 bits (overflow is an error).
-    void CheckRoomLists() const {
+    void CheckRoomLists(const LevelMap& walked) const {
         const LevelVersion v = level_.version;
-        for (const RoomInfo& room : map_.rooms) {
+        if (v == LevelVersion::Tr5) return;
+        for (const RoomInfo& room : walked.rooms) {
             CheckShort(room, room.portals, sizes::kRoomPortal, room.portalsOffset, "portal bytes");
             CheckShort(room, std::int64_t{room.zSectors} * room.xSectors, sizes::kRoomSector, room.sectorsOffset,
                        "sector bytes");
@@ -141,62 +209,7 @@ private:
         }
     }
 
-    void ReadObjectBlock() {
-        report_.WriteLog("Reading floordata");
-
-        report_.WriteLog("Reading meshes data");
-        level_.meshDataWords = Count(section::kMeshData);
-        auto meshes = map_.records(At(section::kMeshData), file_);
-        level_.meshData.assign(meshes.begin(), meshes.end());
-        auto pointers = map_.records(At(section::kMeshPointers), file_);
-        level_.meshPointers.resize(pointers.size() / sizes::kMeshPointer);
-        for (std::size_t i = 0; i < level_.meshPointers.size(); ++i)
-            level_.meshPointers[i] = LoadU32(pointers.data() + i * sizes::kMeshPointer);
-
-        report_.WriteLog("Reading animations data");
-        level_.animations = Raw(section::kAnimations);
-        level_.stateChanges = Raw(section::kStateChanges);
-        level_.animDispatches = Raw(section::kAnimDispatches);
-        level_.animCommands = Raw(section::kAnimCommands);
-        level_.meshTrees = Raw(section::kMeshTrees);
-        level_.frames = Raw(section::kFrames);
-
-        report_.WriteLog("Reading moveables & static meshes data");
-        level_.moveables = ReadMoveables(map_, file_);
-        level_.staticMeshes = ReadStaticMeshes(map_, file_);
-    }
-
-    void ReadUpToObjectTextures() {
-        const LevelVersion v = level_.version;
-        if (v < LevelVersion::Tr3) {
-            report_.WriteLog("Reaing object textures");
-            level_.objectTextures = ReadObjectTextures(map_, file_);
-        }
-        report_.WriteLog("Reading sprites data");
-        level_.spriteTextureCount = Count(section::kSpriteTextures);
-        level_.spriteSequenceCount = Count(section::kSpriteSequences);
-        if (v == LevelVersion::Tub) report_.WriteLog("Reading palette");
-
-        report_.WriteLog("Reading cameras");
-        report_.WriteLog("Reading sound sources");
-        report_.WriteLog("Reading AI data");
-        level_.boxCount = Count(section::kBoxes);
-        report_.WriteLog("Reading animated textures data");
-        report_.SetProgress(85);
-
-        if (v == LevelVersion::Tr3 || sizes::IsTr4Family(v)) {
-            report_.WriteLog("Reading object textures");
-            level_.objectTextures = ReadObjectTextures(map_, file_);
-        }
-        if (v == LevelVersion::Tr5 && !workDir_.empty()) {
-            std::string dump = TextureDump(level_.objectTextures);
-            WriteWholeFile(workDir_ / kTextureDumpFile,
-                           {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}, kTextureDumpFile);
-        }
-    }
-
     LoadedLevel& level_;
-    const LevelMap& map_;
     std::span<const std::uint8_t> file_;
     Reporter& report_;
     const std::filesystem::path& workDir_;
@@ -262,8 +275,16 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
         walk.tubLayout = level.version == LevelVersion::Tub ? WalkOptions::TubLayout::Always
                                                             : WalkOptions::TubLayout::Never;
         walk.lenient = true;
-        const LevelMap map = WalkLevel(file, path, kLevelRole, walk);
-        LevelRead(level, map, file, report, workDir).Run();
+        LevelRead read(level, file, report, workDir);
+        walk.onSection = [&read](std::string_view name, const LevelMap& walked) { read.Reached(name, walked); };
+        try {
+            read.Take(WalkLevel(file, path, kLevelRole, walk));
+        } catch (const LostRoomLabel&) {
+            throw;
+        } catch (const LevelError& e) {
+            if (e.place().file == kLevelRole || e.place().file == kGeometryRole) throw;  // the loader's own
+            throw InLoaderWords(e);
+        }
     } catch (const LostRoomLabel&) {
         report.WriteLog("Error while paring rooms: XELA label not found");
         return std::nullopt;
