@@ -10,6 +10,7 @@
 
 #include "checks/findings.h"
 #include "checks/level_counts.h"
+#include "formats/level_map.h"
 #include "support/log.h"
 
 namespace vosk {
