@@ -8,7 +8,6 @@
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
 #include "app/convert/gui/external_program.h"
-#include "app/common/program_folder.h"
 
 namespace vosk::gui {
 namespace {
@@ -31,6 +30,25 @@ TEST(BatchFile, NoSelectionWritesMinusOne) {
     std::optional<std::string> text = BatchFileText("a.tom", -1);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->ends_with("convert.exe -1\r\n"));
+}
+
+TEST(BatchFile, CallsTheCompilerByThePathGiven) {
+    struct Case {
+        const char* compiler;
+        const char* lastLine;
+    };
+    for (const Case& c : {
+             Case{"/usr/bin/vosk-convert", "/usr/bin/vosk-convert 2\r\n"},
+             Case{"/home/ann/vosk/build/bin/convert", "/home/ann/vosk/build/bin/convert 2\r\n"},
+             Case{"C:\\Program Files\\VOSK\\convert.exe", "\"C:\\Program Files\\VOSK\\convert.exe\" 2\r\n"},
+             Case{"/opt/100%/convert", "/opt/100%%/convert 2\r\n"},
+         }) {
+        std::optional<std::string> text = BatchFileText("a.tom", 2, c.compiler);
+        ASSERT_TRUE(text) << c.compiler;
+        EXPECT_TRUE(text->ends_with("\r\necho Building destination level...\r\n" + std::string(c.lastLine)))
+            << *text;
+    }
+    EXPECT_FALSE(BatchFileText("a.tom", 2, "/x\"/convert"));
 }
 
 TEST(BatchFile, SourcePathCannotRunAnotherCommand) {
@@ -105,21 +123,6 @@ TEST(RoomCompiler, StartedWithAnArgumentListThroughWine) {
     EXPECT_EQ(c->arguments, (std::vector<std::string>{"/trle/tom2pc.exe", "/maps/a b; rm -rf ~.tom"}));
     EXPECT_EQ(c->workingDirectory, std::filesystem::path("/trle"));
     EXPECT_FALSE(RoomCompilerCommand("/trle", "a.tom", std::nullopt));
-}
-
-TEST(FilesFolder, ProgramFolderUnlessItCannotBeWritten) {
-    auto base = std::filesystem::temp_directory_path() / ("vosk_folder_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base / "program");
-    EXPECT_TRUE(IsWritableFolder(base / "program"));
-    EXPECT_EQ(ChooseFilesFolder(base / "program", base / "config"), base / "program");
-    EXPECT_TRUE(std::filesystem::is_empty(base / "program"));  // the probe file is gone
-    // A program folder that cannot hold files (here: it is a file) sends them to the fallback.
-    std::ofstream(base / "not-a-folder") << "x";
-    EXPECT_FALSE(IsWritableFolder(base / "not-a-folder"));
-    EXPECT_EQ(ChooseFilesFolder(base / "not-a-folder", base / "config" / "convert"), base / "config" / "convert");
-    EXPECT_TRUE(std::filesystem::is_directory(base / "config" / "convert"));
-    std::filesystem::remove_all(base);
 }
 
 }  // namespace

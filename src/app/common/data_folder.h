@@ -6,11 +6,9 @@
 
 #include <filesystem>
 
-namespace vosk {
+#include "support/user_folders.h"
 
-// The folder of the running program. Falls back to the current folder when the platform
-// cannot tell.
-std::filesystem::path ProgramFolder();
+namespace vosk {
 
 // The first of the two folders that holds "tr5ids.bin"; the program's own folder when neither
 // does, so that the error about the missing file names the place looked at first.
