@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# An install into a scratch prefix: programs in bin/, data files in share/vosk/ (none left in
-# bin/), desktop entries and icons in share/; the installed pellox-cli finds its data there
-# and writes a whole object set.
+# An install into a scratch prefix: programs in bin/ under their vosk- names (none under the
+# short names), data files in share/vosk/ (none left in bin/), manual pages, desktop entries and
+# icons in share/; the installed pellox-cli finds its data there and writes a whole object set.
 # Usage: installed_layout.sh BUILD_DIR LEVELGEN WITH_WINDOWS(ON|OFF)
 set -uo pipefail
 build="$1"; levelgen="$2"; windows="$3"
@@ -15,7 +15,9 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$
 programs=(convert-cli pellox-cli levelinfo)
 [ "$windows" = ON ] && programs+=(convert pellox)
 for p in "${programs[@]}"; do
-  [ -x "$prefix/bin/$p" ] || fail "bin/$p missing"
+  [ -x "$prefix/bin/vosk-$p" ] || fail "bin/vosk-$p missing"
+  [ ! -e "$prefix/bin/$p" ] || fail "bin/$p installed under its short name"
+  [ -s "$prefix/share/man/man1/vosk-$p.1.gz" ] || fail "share/man/man1/vosk-$p.1.gz missing"
 done
 for f in tr5ids.bin wad.sfx wad.swd wad.sam; do
   [ -f "$prefix/share/vosk/$f" ] || fail "share/vosk/$f missing"
@@ -41,9 +43,9 @@ fi
 "$levelgen" --version tr4 --seed 7 "$tmp/level.tr4" || exit 1
 mkdir -p "$tmp/out"
 # Started from another folder, so that nothing but the install can hold the data files.
-(cd "$tmp" && "$prefix/bin/pellox-cli" level.tr4 "$tmp/out/objects.wad" >"$tmp/run.log" 2>&1)
+(cd "$tmp" && "$prefix/bin/vosk-pellox-cli" level.tr4 "$tmp/out/objects.wad" >"$tmp/run.log" 2>&1)
 status=$?
-[ "$status" -eq 0 ] || { cat "$tmp/run.log"; fail "installed pellox-cli exits $status"; }
+[ "$status" -eq 0 ] || { cat "$tmp/run.log"; fail "installed vosk-pellox-cli exits $status"; }
 for ext in wad was; do
   [ -s "$tmp/out/objects.$ext" ] || fail "objects.$ext not written"
 done
