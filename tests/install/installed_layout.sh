@@ -18,6 +18,11 @@ for p in "${programs[@]}"; do
   [ -x "$prefix/bin/vosk-$p" ] || fail "bin/vosk-$p missing"
   [ ! -e "$prefix/bin/$p" ] || fail "bin/$p installed under its short name"
   [ -s "$prefix/share/man/man1/vosk-$p.1.gz" ] || fail "share/man/man1/vosk-$p.1.gz missing"
+  # --help and --version name the command as installed.
+  usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vosk-$p" --help 2>&1 | head -n1)
+  [[ "$usage" == "usage: vosk-$p "* ]] || fail "vosk-$p --help starts '$usage'"
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vosk-$p" --version 2>&1)
+  [[ "$version" == "vosk-$p "[0-9]* ]] || fail "vosk-$p --version prints '$version'"
 done
 for f in tr5ids.bin wad.sfx wad.swd wad.sam; do
   [ -f "$prefix/share/vosk/$f" ] || fail "share/vosk/$f missing"
