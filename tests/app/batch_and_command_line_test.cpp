@@ -1,10 +1,11 @@
-// The batch file's lines, the safe quoting of its source path, the command-line index, and
-// where a build finds its source level.
+// The batch file's lines, the safe quoting of its source path, the command-line index, where a
+// build finds its source level, and which program folders may keep the program's own files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/common/data_folder.h"
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
 #include "app/convert/gui/external_program.h"
@@ -123,6 +124,30 @@ TEST(RoomCompiler, StartedWithAnArgumentListThroughWine) {
     EXPECT_EQ(c->arguments, (std::vector<std::string>{"/trle/tom2pc.exe", "/maps/a b; rm -rf ~.tom"}));
     EXPECT_EQ(c->workingDirectory, std::filesystem::path("/trle"));
     EXPECT_FALSE(RoomCompilerCommand("/trle", "a.tom", std::nullopt));
+}
+
+TEST(PortableFolder, OnlyAProgramWithItsDataBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("vosk_portable_" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        bool dataBeside;
+        bool dataInShare;  // PREFIX/share/vosk beside PREFIX/bin
+        bool portable;
+    };
+    for (const Case& c : {Case{"a build or a portable copy", true, false, true},
+                          Case{"an installed program", false, true, false},
+                          Case{"a copy in an install's bin folder", true, true, true},
+                          Case{"a program without data anywhere", false, false, true}}) {
+        fs::remove_all(root);
+        const fs::path bin = root / "prefix" / "bin";
+        fs::create_directories(bin);
+        fs::create_directories(root / "prefix" / "share" / "vosk");
+        if (c.dataBeside) std::ofstream(bin / "tr5ids.bin") << "x";
+        if (c.dataInShare) std::ofstream(root / "prefix" / "share" / "vosk" / "tr5ids.bin") << "x";
+        EXPECT_EQ(vosk::PortableFolder(bin), c.portable ? bin : fs::path()) << c.what;
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -58,4 +58,14 @@ done
 for ext in sfx swd sam; do
   cmp -s "$prefix/share/vosk/wad.$ext" "$tmp/out/objects.$ext" || fail "objects.$ext is not the installed wad.$ext"
 done
+
+# Run by root, who could write into the install's bin/, the installed converter still keeps its
+# log and work files in the user's state folder.
+"$levelgen" --version tr2 --seed 8 "$tmp/base.tr2" || exit 1
+(cd "$tmp" && env -u XDG_STATE_HOME HOME="$tmp/home" "$prefix/bin/vosk-convert-cli" level.tr4 base.tr2 new.tr2 \
+  >"$tmp/run.log" 2>&1) || { cat "$tmp/run.log"; fail "installed vosk-convert-cli failed"; }
+for f in vosk.log rooms3.dat temp.tr2; do
+  [ -f "$tmp/home/.local/state/vosk/$f" ] || fail "vosk-convert-cli left no $f in ~/.local/state/vosk"
+  [ ! -e "$prefix/bin/$f" ] || fail "vosk-convert-cli wrote $f beside the installed program"
+done
 exit $failed

@@ -20,4 +20,8 @@ std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
     return programFolder;
 }
 
+std::filesystem::path PortableFolder(const std::filesystem::path& programFolder) {
+    return DataFolder(programFolder) == programFolder ? programFolder : std::filesystem::path();
+}
+
 }  // namespace vosk

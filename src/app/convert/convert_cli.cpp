@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/data_folder.h"
 #include "app/convert/convert_cli_args.h"
 #include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     }
     const fs::path programFolder = vosk::ProgramFolder();
     vosk::ConvertOptions options = parsed->options;
-    if (!parsed->workFolderGiven && !parsed->checkOnly) options.workFolder = vosk::WorkFilesFolder(programFolder);
+    if (!parsed->workFolderGiven && !parsed->checkOnly) options.workFolder = vosk::WorkFilesFolder(vosk::PortableFolder(programFolder));
     options.optimiserPath = programFolder / "toptimizer.exe";
 
     vosk::Log log;

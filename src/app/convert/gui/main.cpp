@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/common/data_folder.h"
 #include "app/convert/gui/convert_form.h"
 #include "app/common/qt_text.h"
 #include "support/command_help.h"
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     vosk::gui::ConvertFormSetup setup;
     setup.programFolder = vosk::gui::PathFromQt(QCoreApplication::applicationDirPath());
     setup.programFile = vosk::gui::PathFromQt(QCoreApplication::applicationFilePath());
-    setup.filesFolder = vosk::WorkFilesFolder(setup.programFolder);
-    setup.settingsFolder = vosk::SettingsFolder(setup.programFolder);
+    const std::filesystem::path portable = vosk::PortableFolder(setup.programFolder);
+    setup.filesFolder = vosk::WorkFilesFolder(portable);
+    setup.settingsFolder = vosk::SettingsFolder(portable);
     setup.arguments = QCoreApplication::arguments().mid(1);
 
     vosk::gui::ConvertForm form(std::move(setup));

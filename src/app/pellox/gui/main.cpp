@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder = vosk::gui::PathFromQt(QCoreApplication::applicationDirPath());
     vosk::gui::PelloxSetup setup;
     setup.dataFolder = vosk::DataFolder(programFolder);
-    setup.workFolder = vosk::WorkFilesFolder(programFolder);
+    setup.workFolder = vosk::WorkFilesFolder(vosk::PortableFolder(programFolder));
 
     vosk::gui::PelloxLogWindow logWindow;
     logWindow.start(std::move(setup));
