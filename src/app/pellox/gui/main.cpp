@@ -1,7 +1,7 @@
 // pellox: the extractor's windows. `pellox LEVEL` opens that level at start, as dropping it
 // on the window does. The object names and the template sound files are read from beside the
 // program, or from the share folder of an installed program; the loader's work file goes beside
-// the program unless that folder cannot be written, then into the user's state folder.
+// a portable program whose folder can be written, otherwise into the user's state folder.
 #include <QApplication>
 #include <string>
 
