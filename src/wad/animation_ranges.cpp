@@ -25,8 +25,8 @@ bool Animated(const MoveableRecord& m) { return m.animation != kNoAnimations; }
 void CheckTableSize(std::size_t size, std::size_t limit, const char* table) {
     if (size > limit) {
         throw LevelError(ErrorKind::Overflow,
-                         std::string(table) + ": " + std::to_string(size) + " records, laid out by moveable, are more "
-                                                                               "than a 16-bit index reaches",
+                         std::string(table) + ": " + std::to_string(size) +
+                             " records, laid out by moveable, are more than a 16-bit index reaches",
                          {"object set", table, ErrorPlace::kNoOffset});
     }
 }
@@ -96,7 +96,8 @@ private:
         if (a >= count_) return a;  // no animation of the level: left for the check to name
         if (run >= 0) {
             const AnimationRange& r = runs_[static_cast<std::size_t>(run)];
-            if (r.first <= a && a < r.end) return static_cast<std::uint16_t>(bases_[static_cast<std::size_t>(run)] + a - r.first);
+            const std::uint32_t base = bases_[static_cast<std::size_t>(run)];
+            if (r.first <= a && a < r.end) return static_cast<std::uint16_t>(base + a - r.first);
         }
         return static_cast<std::uint16_t>(canonical_[a]);
     }
