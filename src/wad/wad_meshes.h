@@ -48,7 +48,8 @@ struct WadMeshes {
 // A shade word of full light. Mesh shades run from 0, full light, to 0x1FFF (8191), dark:
 // CroftEngine's loader (src/loader/file/mesh.h: "list of light values (if NumNormals is
 // negative), 0..8191") and OpenLara's format.h (vertex lighting "0 (bright) .. 0x1FFF (dark)")
-// read them so.
+// read them so, and the TR4 game's mesh loading (ProcessMeshData in the public decompilation)
+// turns a shade s into the vertex colour 255 - (s >> 5), so 0 is the brightest.
 inline constexpr std::int16_t kFullLightShade = 0;
 
 // Walks the whole mesh data of the level (as many meshes as it holds) and converts each. A
