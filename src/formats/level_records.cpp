@@ -91,11 +91,15 @@ std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes fi
 }
 
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file) {
-    return FirstWordsOf(RecordsOf(map, file, section::kMoveables), sizes::Moveable(map.version));
+    std::vector<std::uint32_t> ids;
+    for (const MoveableRecord& m : ReadMoveables(map, file)) ids.push_back(m.objectId);
+    return ids;
 }
 
 std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file) {
-    return FirstWordsOf(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh);
+    std::vector<std::uint32_t> ids;
+    for (const StaticMeshRecord& s : ReadStaticMeshes(map, file)) ids.push_back(s.staticId);
+    return ids;
 }
 
 std::vector<std::uint32_t> ReadSpriteSequenceIds(const LevelMap& map, LevelBytes file) {
