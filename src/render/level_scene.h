@@ -19,11 +19,11 @@ namespace vosk::render {
 Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file,
                       std::optional<std::uint32_t> room = std::nullopt);
 
-// The level seen from the south-west and above, steeply enough that walls hide little of the
-// floors, the corners of the level filling the picture: the view levelinfo --render and the
-// level compiler's window show.
+// The level seen from the south, a little to the west, and above, steeply enough that walls
+// hide little of the floors, its corners filling the picture: the view levelinfo --render and
+// the level compiler's window show.
 inline constexpr Camera kLevelCamera{
-    .yawDegrees = 30.0f, .pitchDegrees = 55.0f, .zoom = 1.0f, .framing = Camera::Framing::Box};
+    .yawDegrees = 15.0f, .pitchDegrees = 55.0f, .zoom = 1.0f, .framing = Camera::Framing::Box};
 
 // BuildLevelScene drawn from kLevelCamera.
 Image RenderLevelPicture(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room,
