@@ -9,7 +9,6 @@ namespace vosk::render {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
 
 struct CameraVertex {
     Vec3 p;            // camera space
@@ -66,9 +65,10 @@ float ScreenArea(const ScreenVertex* s, int n) {
 }  // namespace
 
 Image Render(const Scene& scene, const Camera& camera, int width, int height, Rgba background, Reporter* progress) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
         throw std::invalid_argument("picture size " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " is not between 1x1 and 16384x16384");
+                                    " is not between 1x1 and " + std::to_string(kMaxPictureSide) + "x" +
+                                    std::to_string(kMaxPictureSide));
     }
     Image image;
     image.width = width;

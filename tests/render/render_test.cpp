@@ -7,6 +7,7 @@
 
 #include "render/render.h"
 #include "scene_helpers.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
 using namespace vosk::test;
@@ -195,11 +196,20 @@ TEST(Render, TextureIsPerspectiveCorrect) {
     EXPECT_GT(std::abs(expected - (e.minX + e.maxX) / 2), 5);
 }
 
+// Progress rises with the faces drawn and ends at 100.
+TEST(Render, ReportsTheShareOfFacesDrawn) {
+    render::Scene scene;
+    for (int k = 0; k < 4; ++k) AddFacingQuad(scene, 10, 0, 30.0f * k);
+    test::Recorder progress;
+    render::Render(scene, kFront, 50, 50, kBackground, &progress.log);
+    EXPECT_EQ(progress.sink.progress, (std::vector<std::int16_t>{0, 25, 50, 75, 100}));
+}
+
 TEST(Render, EmptySceneGivesTheBackgroundAndBadSizesAreRefused) {
     render::Image image = Draw(render::Scene{});
     ASSERT_EQ(image.rgba.size(), std::size_t{kSize} * kSize * 4);
     EXPECT_TRUE(DrawnExtent(image).empty());
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{16385, 10}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{render::kMaxPictureSide + 1, 10}}) {
         EXPECT_THROW(render::Render(render::Scene{}, kFront, w, h), std::invalid_argument) << w << "x" << h;
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/level_map.h"
+#include "render/render.h"
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
             const char* text = ValueOf(i, argc, argv);
             size = text ? vosk::levelinfo::ParseSize(text) : std::nullopt;
             if (!size) {
-                std::cerr << "levelinfo: --size needs WIDTHxHEIGHT, each 1 to 16384 (e.g. 1024x768)\n";
+                std::cerr << "levelinfo: --size needs WIDTHxHEIGHT, each 1 to " << vosk::render::kMaxPictureSide << " (e.g. 1024x768)\n";
                 bad = true;
             }
         } else if (!path && argv[i][0] != '-') path = argv[i];

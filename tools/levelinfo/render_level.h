@@ -17,7 +17,7 @@ struct RenderRequest {
     int width = 1024, height = 768;
 };
 
-// "WxH" with both sides 1 to 16384; nothing when the text is not that.
+// "WxH" with both sides 1 to render::kMaxPictureSide; nothing when the text is not that.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 
 // Draws and writes the picture; progress goes to `status` when the picture takes more than a
