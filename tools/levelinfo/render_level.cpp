@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <ostream>
+#include <utility>
 
 #include "render/level_scene.h"
 #include "render/render.h"
@@ -16,7 +17,8 @@ namespace {
 // quiet otherwise.
 class Progress : public Reporter {
 public:
-    explicit Progress(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+    Progress(std::ostream& out, std::string program)
+        : out_(out), program_(std::move(program)), start_(std::chrono::steady_clock::now()) {}
     ~Progress() override {
         if (shown_) out_ << "\n";
     }
@@ -25,19 +27,20 @@ public:
         stage_ = name;
         last_ = -1;
     }
-    void WriteLog(std::string_view message) override { out_ << "levelinfo: " << message << "\n"; }
+    void WriteLog(std::string_view message) override { out_ << program_ << ": " << message << "\n"; }
     void SetProgress(std::int16_t value) override {
         if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
         if (value == last_) return;
         shown_ = true;
         last_ = value;
-        out_ << "\rlevelinfo: " << stage_ << " " << value << "%   " << std::flush;
+        out_ << "\r" << program_ << ": " << stage_ << " " << value << "%   " << std::flush;
     }
     void ShowMessage(std::string_view, std::string_view text) override { WriteLog(text); }
     void WriteFileOnly(std::string_view) override {}
 
 private:
     std::ostream& out_;
+    std::string program_;
     std::chrono::steady_clock::time_point start_;
     const char* stage_ = "";
     bool shown_ = false;
@@ -65,7 +68,7 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 
 void RenderLevel(const LevelMap& map, std::span<const std::uint8_t> bytes, const RenderRequest& request,
                  std::ostream& status) {
-    Progress progress(status);
+    Progress progress(status, request.program);
     progress.stage("drawing");
     render::Image image = render::RenderLevelPicture(map, bytes, request.room, request.width, request.height, &progress);
     progress.stage("writing");

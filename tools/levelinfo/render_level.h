@@ -12,6 +12,7 @@
 namespace vosk::levelinfo {
 
 struct RenderRequest {
+    std::string program = "levelinfo";  // the name progress lines begin with
     std::string out;
     std::optional<std::uint32_t> room;
     int width = 1024, height = 768;
