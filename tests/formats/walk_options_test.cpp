@@ -143,3 +143,54 @@ TEST(WalkOptions, TheUnfinishedBusinessLayoutCanBeSettledBeforehand) {
         if (walked.map) EXPECT_EQ(walked.map->version, c.read);
     }
 }
+
+// The walk tells its reader each section as it starts it, in file order, with what lies before
+// it already walked; a TR4 level's geometry is announced between its chunk and its inflation.
+TEST(WalkOptions, EachSectionIsAnnouncedAsTheWalkStartsIt) {
+    for (LevelVersion v : kAllVersions) {
+        SCOPED_TRACE(VersionName(v));
+        const Bytes bytes = Level(v);
+        std::vector<std::string> heard;
+        std::vector<std::size_t> walkedBefore;
+        WalkOptions o;
+        o.onSection = [&](std::string_view name, const LevelMap& walked) {
+            heard.emplace_back(name);
+            walkedBefore.push_back(walked.sections.size());
+        };
+        const LevelMap map = WalkLevel(bytes, Name(v), "level", o);
+
+        std::vector<std::string> expected;
+        std::vector<std::size_t> expectedBefore;
+        for (std::size_t i = 0; i < map.sections.size(); ++i) {
+            expected.push_back(map.sections[i].name);
+            expectedBefore.push_back(i);
+            if (map.sections[i].name == section::kGeometryChunk) {
+                expected.emplace_back(kInflatingGeometry);
+                expectedBefore.push_back(i);
+            }
+        }
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(walkedBefore, expectedBefore);
+    }
+}
+
+// What the reader throws ends the walk there.
+TEST(WalkOptions, WhatTheReaderThrowsEndsTheWalk) {
+    const Bytes bytes = Level(LevelVersion::Tr3);
+    std::size_t heard = 0;
+    WalkOptions o;
+    o.onSection = [&](std::string_view name, const LevelMap&) {
+        ++heard;
+        if (name == section::kMeshData) throw LevelError(ErrorKind::Overflow, "the reader's own");
+    };
+    try {
+        WalkLevel(bytes, "level.tr2", "level", o);
+        ADD_FAILURE() << "the walk went on";
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.detail(), "the reader's own");
+    }
+    const LevelMap map = WalkLevel(bytes, "level.tr2");
+    std::size_t meshData = 0;
+    while (map.sections[meshData].name != section::kMeshData) ++meshData;
+    EXPECT_EQ(heard, meshData + 1);
+}
