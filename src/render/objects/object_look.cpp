@@ -1,0 +1,42 @@
+#include "render/objects/object_look.h"
+
+#include "formats/level_map.h"
+#include "formats/record_sizes.h"
+#include "render/pages.h"
+
+namespace vosk::render {
+
+namespace {
+
+// 6-bit VGA levels (0-63) to 8 bits, as the games' palettes widen them.
+std::array<std::array<std::uint8_t, 3>, 256> PaletteOf(std::span<const std::uint8_t> vga) {
+    std::array<std::array<std::uint8_t, 3>, 256> out{};
+    for (std::size_t i = 0; i < out.size() && 3 * i + 2 < vga.size(); ++i) {
+        for (int c = 0; c < 3; ++c) out[i][c] = static_cast<std::uint8_t>((vga[3 * i + c] & 0x3F) * 255 / 63);
+    }
+    return out;
+}
+
+}  // namespace
+
+ObjectLook LoadObjectLook(std::span<const std::uint8_t> file, const std::string& path, const LoadedLevel& level) {
+    ObjectLook look;
+    if (sizes::IsTr4Family(level.version)) {
+        look.pages = DecodePages32(level.pages32);
+        return look;
+    }
+    WalkOptions options;
+    options.checkTextureChunks = false;
+    const LevelMap map = WalkLevel(file, path, "level", options);
+    std::span<const std::uint8_t> palette;
+    if (const SectionInfo* s = map.find(section::kPalette)) palette = map.records(*s, file);
+    look.palette = PaletteOf(palette);
+    if (level.version == LevelVersion::Tr2 || level.version == LevelVersion::Tr3) {
+        look.pages = DecodePages16(level.pages16);
+    } else if (const SectionInfo* s = map.find(section::kPages8)) {
+        look.pages = DecodePages8(map.records(*s, file), palette);
+    }
+    return look;
+}
+
+}  // namespace vosk::render
