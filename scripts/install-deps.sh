@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+          libpng-dev
           xvfb xauth xdotool
           desktop-file-utils shared-mime-info
           wine wine64 gcc-mingw-w64-x86-64-win32)

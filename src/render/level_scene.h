@@ -1,0 +1,21 @@
+#pragma once
+// The rooms of a walked level of any version as a scene: their vertices placed in the world,
+// their faces with the level's object textures and pages, their vertex light as the
+// version's games apply it. Rooms that are another room's alternate (the flipped state) are
+// left out of the whole level, so the picture shows the level as it starts.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "formats/level_map.h"
+#include "render/scene.h"
+
+namespace vosk::render {
+
+// All rooms, or only `room`. Throws std::out_of_range naming the room count when `room` is
+// not one of the level's rooms; LevelError when the texture chunk does not inflate.
+Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file,
+                      std::optional<std::uint32_t> room = std::nullopt);
+
+}  // namespace vosk::render
