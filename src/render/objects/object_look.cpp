@@ -2,6 +2,7 @@
 
 #include "formats/level_map.h"
 #include "formats/record_sizes.h"
+#include "render/level_textures.h"
 #include "render/pages.h"
 
 namespace vosk::render {
@@ -25,17 +26,12 @@ ObjectLook LoadObjectLook(std::span<const std::uint8_t> file, const std::string&
         look.pages = DecodePages32(level.pages32);
         return look;
     }
+    // The loader keeps no 8-bit pages or palettes: TR1-TR3 levels are walked for them.
     WalkOptions options;
     options.checkTextureChunks = false;
     const LevelMap map = WalkLevel(file, path, "level", options);
-    std::span<const std::uint8_t> palette;
-    if (const SectionInfo* s = map.find(section::kPalette)) palette = map.records(*s, file);
-    look.palette = PaletteOf(palette);
-    if (level.version == LevelVersion::Tr2 || level.version == LevelVersion::Tr3) {
-        look.pages = DecodePages16(level.pages16);
-    } else if (const SectionInfo* s = map.find(section::kPages8)) {
-        look.pages = DecodePages8(map.records(*s, file), palette);
-    }
+    if (const SectionInfo* s = map.find(section::kPalette)) look.palette = PaletteOf(map.records(*s, file));
+    look.pages = ReadLevelPages(map, file);
     return look;
 }
 

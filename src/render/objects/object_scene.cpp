@@ -9,6 +9,7 @@
 #include "render/objects/mesh_pose.h"
 #include "render/objects/object_mesh.h"
 #include "render/objects/object_light.h"
+#include "render/level_textures.h"
 
 namespace vosk::render {
 
@@ -19,13 +20,12 @@ constexpr std::uint16_t kDoubleSidedBit = 0x8000;
 constexpr std::uint16_t kPageMask = 0x7FFF;          // TR4: bit 15 of the tile marks a triangle
 constexpr std::array<std::uint8_t, 3> kMissingTextureColour{160, 160, 160};
 
-// The texel a corner sits on: the games read pixel and coordinate byte as one 8.8 number.
 FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page) {
     FaceTexture out;
     out.page = page;
     for (int c = 0; c < 4; ++c) {
-        out.uv[c] = {static_cast<float>(t.corners[c].xPixel) + t.corners[c].xCoordinate / 256.0f,
-                     static_cast<float>(t.corners[c].yPixel) + t.corners[c].yCoordinate / 256.0f};
+        const TextureCorner& k = t.corners[c];
+        out.uv[c] = {CornerCoordinate(k.xCoordinate, k.xPixel), CornerCoordinate(k.yCoordinate, k.yPixel)};
     }
     return out;
 }

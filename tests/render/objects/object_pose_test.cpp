@@ -81,6 +81,8 @@ struct LayoutCase {
     std::vector<std::uint16_t> rotations;  // the words after the root offset
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 // Every row says the same pose: the root turned a quarter about Y, mesh 1 a quarter about X,
 // mesh 2 a half turn about Z.
 std::vector<LayoutCase> LayoutCases() {
