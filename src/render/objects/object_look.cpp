@@ -9,11 +9,15 @@ namespace vosk::render {
 
 namespace {
 
-// 6-bit VGA levels (0-63) to 8 bits, as the games' palettes widen them.
+// 6-bit VGA levels (0-63) to 8 bits, the top bits repeated below as the page decoder does,
+// so a coloured face and a texel of the same palette entry look alike.
 std::array<std::array<std::uint8_t, 3>, 256> PaletteOf(std::span<const std::uint8_t> vga) {
     std::array<std::array<std::uint8_t, 3>, 256> out{};
     for (std::size_t i = 0; i < out.size() && 3 * i + 2 < vga.size(); ++i) {
-        for (int c = 0; c < 3; ++c) out[i][c] = static_cast<std::uint8_t>((vga[3 * i + c] & 0x3F) * 255 / 63);
+        for (int c = 0; c < 3; ++c) {
+            const unsigned level = vga[3 * i + c] & 0x3Fu;
+            out[i][c] = static_cast<std::uint8_t>((level << 2) | (level >> 4));
+        }
     }
     return out;
 }
