@@ -8,6 +8,7 @@
 #include "render/level_textures.h"
 #include "render/light.h"
 #include "support/byte_reader.h"
+#include "support/errors.h"
 
 namespace vosk::render {
 
@@ -34,7 +35,8 @@ std::span<const std::uint8_t> Slice(std::span<const std::uint8_t> stream, std::u
                                     std::uint64_t size) {
     const std::uint64_t bytes = count * size;
     if (offset > stream.size() || bytes > stream.size() - offset) {
-        throw std::out_of_range("room data past the end of its stream at offset " + std::to_string(offset));
+        throw LevelError(ErrorKind::ReadPastEnd, "room data runs past the end of its stream",
+                         {"level", std::string(section::kRoomBlock), offset});
     }
     return stream.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes));
 }

@@ -54,6 +54,10 @@ struct Camera {
     float yawDegrees = 45.0f;
     float pitchDegrees = 30.0f;
     float zoom = 1.0f;
+    // Sphere: the bounds' sphere fits, the same distance from every side (an object turned
+    // by hand keeps its size). Box: the bounds' corners as seen fill the picture (a long
+    // level uses the width it has).
+    enum class Framing { Sphere, Box } framing = Framing::Sphere;
 };
 
 struct Image {

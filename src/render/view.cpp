@@ -16,6 +16,22 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// The distance from the centre at which every corner of the bounds lies inside the picture
+// (with a small margin) and in front of the camera.
+float BoxDistance(const View& v, const Bounds& b, const Vec3& centre, int width, int height) {
+    constexpr float kMargin = 0.95f;
+    const float tanX = width / 2.0f / v.focal * kMargin;
+    const float tanY = height / 2.0f / v.focal * kMargin;
+    float distance = 1.0f;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 corner{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
+        Vec3 d = Sub(corner, centre);
+        const float x = Dot(d, v.right), y = Dot(d, v.down), z = Dot(d, v.forward);
+        distance = std::max({distance, std::fabs(x) / tanX - z, std::fabs(y) / tanY - z, 1.0f - z});
+    }
+    return distance;
+}
+
 }  // namespace
 
 void Bounds::add(const Vec3& p) {
@@ -57,11 +73,13 @@ View MakeView(const Bounds& bounds, const Camera& camera, int width, int height)
     Vec3 half = Sub(bounds.max, centre);
     float radius = std::max(std::sqrt(Dot(half, half)), 1.0f);
     float halfAngle = kFieldOfView / 2 * kPi / 180.0f;
+    v.focal = std::min(width, height) / 2.0f / std::tan(halfAngle);
     // The bounding sphere fits the shorter side at zoom 1.
-    float distance = radius / std::sin(halfAngle) / std::max(camera.zoom, 1e-3f);
+    float distance = radius / std::sin(halfAngle);
+    if (camera.framing == Camera::Framing::Box) distance = BoxDistance(v, bounds, centre, width, height);
+    distance /= std::max(camera.zoom, 1e-3f);
     v.eye = {centre.x - v.forward.x * distance, centre.y - v.forward.y * distance,
              centre.z - v.forward.z * distance};
-    v.focal = std::min(width, height) / 2.0f / std::tan(halfAngle);
     v.centreX = width / 2.0f;
     v.centreY = height / 2.0f;
     v.nearZ = std::max(distance * 1e-3f, 1.0f);
