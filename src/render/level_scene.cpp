@@ -176,4 +176,9 @@ Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file, s
     return scene;
 }
 
+Image RenderLevelPicture(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room,
+                         int width, int height, Reporter* progress) {
+    return Render(BuildLevelScene(map, file, room), kLevelCamera, width, height, kDefaultBackground, progress);
+}
+
 }  // namespace vosk::render

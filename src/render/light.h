@@ -15,12 +15,14 @@ namespace vosk::render {
 // past 8191 are as dark as 8191; negative shades as bright as 0.
 Light LightOfShade(std::int32_t shade);
 
-// TR3: the vertex's 5-5-5 colour word (red in bits 10-14); the game does not double it, a
-// channel of 31 is full strength.
+// TR3: the vertex's 5-5-5 colour word (red in bits 10-14); the game draws a channel c as
+// c << 3 without doubling, so 31 is full strength (the room vertex pass in the public TR3
+// decompilation, as S_CalculateStaticLight does for static meshes).
 Light LightOfTr3Colour(std::uint16_t colour);
 
-// TR4: the same 5-5-5 word, but the game draws with the colour doubled (modulate 2x), so a
-// channel of 16 is full strength and 31 nearly twice it.
+// TR4: the same 5-5-5 word, but the game draws (c << 3) doubled (CalcColorSplit after the
+// room vertex pass in the public TR4 decompilation), so 16 is full strength and 31 nearly
+// twice it.
 Light LightOfTr4Colour(std::uint16_t colour);
 
 // TR5: a 32-bit ARGB vertex colour, doubled as in TR4: a channel of 128 is full strength.

@@ -23,9 +23,22 @@ Plane PlaneOf(float va, float vb, float vc, const ScreenVertex& a, float e1x, fl
     return p;
 }
 
+// Comparisons first: a NaN or huge value never reaches a conversion to an integer.
 std::uint8_t Lit(std::uint8_t texel, float factor) {
     float v = texel * factor;
-    return v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<std::uint8_t>(v + 0.5f);
+    return v >= 255.0f ? 255 : v > 0.0f ? static_cast<std::uint8_t>(v + 0.5f) : 0;
+}
+
+int TexelIndex(float coordinate) {
+    return coordinate >= 0.0f ? (coordinate < Page::kSize ? static_cast<int>(coordinate) : Page::kSize - 1) : 0;
+}
+
+// The pixel range [first, last] a span of screen coordinates touches, inside [0, size - 1].
+bool PixelRange(float lo, float hi, int size, int& first, int& last) {
+    if (!(lo <= hi) || hi < 0.0f || lo > static_cast<float>(size - 1)) return false;
+    first = lo > 0.0f ? static_cast<int>(lo) : 0;
+    last = hi < static_cast<float>(size - 1) ? static_cast<int>(std::ceil(hi)) : size - 1;
+    return true;
 }
 
 // Pixels on an edge belong to the triangle on its top or left side only, so that two faces
@@ -45,11 +58,11 @@ void FillTriangle(const Target& target, const ScreenVertex& a0, const ScreenVert
         std::swap(b, c);
         area = -area;
     }
-    const int minX = std::max(0, static_cast<int>(std::floor(std::min({a->x, b->x, c->x}))));
-    const int maxX = std::min(target.width - 1, static_cast<int>(std::ceil(std::max({a->x, b->x, c->x}))));
-    const int minY = std::max(0, static_cast<int>(std::floor(std::min({a->y, b->y, c->y}))));
-    const int maxY = std::min(target.height - 1, static_cast<int>(std::ceil(std::max({a->y, b->y, c->y}))));
-    if (minX > maxX || minY > maxY) return;
+    int minX, maxX, minY, maxY;
+    if (!PixelRange(std::min({a->x, b->x, c->x}), std::max({a->x, b->x, c->x}), target.width, minX, maxX) ||
+        !PixelRange(std::min({a->y, b->y, c->y}), std::max({a->y, b->y, c->y}), target.height, minY, maxY)) {
+        return;
+    }
 
     const float e1x = b->x - a->x, e1y = b->y - a->y, e2x = c->x - a->x, e2y = c->y - a->y;
     const float invArea = 1.0f / area;
@@ -92,8 +105,7 @@ void FillTriangle(const Target& target, const ScreenVertex& a0, const ScreenVert
                 std::uint8_t colour[3] = {paint.colour[0], paint.colour[1], paint.colour[2]};
                 bool draw = true;
                 if (texels) {
-                    int tu = std::clamp(static_cast<int>(std::floor(u * depthZ)), 0, Page::kSize - 1);
-                    int tv = std::clamp(static_cast<int>(std::floor(v * depthZ)), 0, Page::kSize - 1);
+                    const int tu = TexelIndex(u * depthZ), tv = TexelIndex(v * depthZ);
                     const std::uint8_t* t = texels + (static_cast<std::size_t>(tv) * Page::kSize + tu) * 4;
                     draw = t[3] != 0;
                     colour[0] = t[0];

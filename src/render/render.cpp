@@ -115,7 +115,7 @@ Image Render(const Scene& scene, const Camera& camera, int width, int height, Rg
         bool valid = true;
         for (int k = 0; k < corners && valid; ++k) {
             std::uint32_t index = face.vertices[k];
-            if (index >= cameraSpace.size()) {
+            if (index >= cameraSpace.size() || !Finite(cameraSpace[index])) {
                 valid = false;
                 break;
             }

@@ -34,6 +34,8 @@ float BoxDistance(const View& v, const Bounds& b, const Vec3& centre, int width,
 
 }  // namespace
 
+bool Finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 void Bounds::add(const Vec3& p) {
     if (empty) {
         min = max = p;
@@ -47,9 +49,13 @@ void Bounds::add(const Vec3& p) {
 Bounds FaceBounds(const Scene& scene) {
     Bounds b;
     for (const Face& f : scene.faces) {
-        for (int k = 0; k < f.corners; ++k) {
-            if (f.vertices[k] < scene.positions.size()) b.add(scene.positions[f.vertices[k]]);
+        const int corners = f.corners == 3 ? 3 : 4;
+        bool whole = true;
+        for (int k = 0; k < corners && whole; ++k) {
+            whole = f.vertices[k] < scene.positions.size() && Finite(scene.positions[f.vertices[k]]);
         }
+        if (!whole) continue;
+        for (int k = 0; k < corners; ++k) b.add(scene.positions[f.vertices[k]]);
     }
     return b;
 }

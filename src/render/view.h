@@ -13,7 +13,10 @@ struct Bounds {
     void add(const Vec3& p);
 };
 
-// The vertices the faces use (loose vertices do not move the frame).
+bool Finite(const Vec3& p);
+
+// The vertices of the faces whose corners are all finite and in the list (loose vertices and
+// faces that cannot be drawn do not move the frame).
 Bounds FaceBounds(const Scene& scene);
 
 struct View {

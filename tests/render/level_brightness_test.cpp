@@ -28,14 +28,7 @@ Brightness PictureBrightness(const fs::path& path) {
 TEST(LevelBrightness, ConvertedLevelsLookAsBrightAsTheirSource) {
     ScratchFolder dir("render_brightness");
     const fs::path source = dir / "source.tr4";
-    gen::Level level = gen::Generate({.version = LevelVersion::Tr4, .seed = 21, .rooms = 6});
-    // The conversion keeps only the source's room pages; the generator gives room faces
-    // textures on any page, so keep them on room pages for a like-for-like picture.
-    for (gen::ObjectTexture& t : level.objectTextures) {
-        const int page = (t.tile & 0x7FFF) % level.roomPages;
-        t.tile = static_cast<std::uint16_t>((t.tile & 0x8000) | page);
-    }
-    WriteBytes(source, gen::Serialize(level));
+    WriteBytes(source, gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 21, .rooms = 6}));
     const Brightness original = PictureBrightness(source);
     ASSERT_GT(original.drawn, 1000u);
 

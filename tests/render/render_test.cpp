@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render/render.h"
 #include "scene_helpers.h"
 
@@ -199,5 +201,44 @@ TEST(Render, EmptySceneGivesTheBackgroundAndBadSizesAreRefused) {
     EXPECT_TRUE(DrawnExtent(image).empty());
     for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{16385, 10}}) {
         EXPECT_THROW(render::Render(render::Scene{}, kFront, w, h), std::invalid_argument) << w << "x" << h;
+    }
+}
+
+// Vertices at infinity or not numbers, vertex numbers past the list and pages the scene does
+// not hold leave their faces out; the rest of the scene is drawn and framed as without them.
+TEST(Render, FacesTheSceneCannotDrawAreLeftOut) {
+    render::Scene plain;
+    AddFacingQuad(plain, 100, 0);
+    plain.faces[0].colour = {200, 0, 0};
+    const Extent expected = DrawnExtent(Draw(plain));
+    ASSERT_FALSE(expected.empty());
+
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(render::Scene&)> spoil;
+    };
+    const Case cases[] = {
+        {"infinite corner", [&](render::Scene& s) { s.positions[4].x = inf; }},
+        {"corner not a number", [&](render::Scene& s) { s.positions[5].y = nan; }},
+        {"vertex past the list", [](render::Scene& s) { s.faces[1].vertices[2] = 99; }},
+        {"page past the list", [](render::Scene& s) {
+             s.textures.push_back({7, {}});
+             s.faces[1].texture = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::Scene scene = plain;
+        AddFacingQuad(scene, 50, -20, 30, 30);
+        scene.faces[1].colour = {0, 200, 0};
+        c.spoil(scene);
+        render::Image image = Draw(scene);
+        const Extent e = DrawnExtent(image);
+        EXPECT_EQ(PixelAt(image, kSize / 2, kSize / 2), (Rgba{200, 0, 0, 255}));
+        if (std::string(c.name).find("page") == std::string::npos) {  // an unheld page still frames
+            EXPECT_EQ(e.minX, expected.minX);
+            EXPECT_EQ(e.maxY, expected.maxY);
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "formats/record_sizes.h"
 #include "tools/levelgen/gen_parts.h"
@@ -14,9 +15,17 @@ namespace {
 constexpr std::uint16_t kNoBoxTr4 = 0x7FF6;  // TR4/TR5 box index word of a sector without a box
 constexpr std::uint16_t kNoBoxOld = 0xFFFF;  // the same in TR1 to TR3
 
+// A room face's texture. TR4 and TR5 rooms take textures on room pages only, as the level
+// editor builds them (object and bump pages hold the objects' textures); TR1 to TR3 have one
+// run of pages.
 std::uint16_t FaceTexture(const Level& level, Rng& rng) {
-    const int n = static_cast<int>(level.objectTextures.size());
-    const auto number = static_cast<std::uint16_t>(n > 0 ? rng.irange(0, n - 1) : 0);
+    std::vector<std::uint16_t> usable;
+    for (std::size_t i = 0; i < level.objectTextures.size(); ++i) {
+        const bool roomPage = (level.objectTextures[i].tile & 0x7FFF) < level.roomPages;
+        if (!sizes::IsTr4Family(level.version) || roomPage) usable.push_back(static_cast<std::uint16_t>(i));
+    }
+    const int n = static_cast<int>(usable.size());
+    const auto number = static_cast<std::uint16_t>(n > 0 ? usable[static_cast<std::size_t>(rng.irange(0, n - 1))] : 0);
     return static_cast<std::uint16_t>(number | (rng.chance(25) ? 0x8000 : 0));  // some double-sided
 }
 

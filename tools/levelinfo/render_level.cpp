@@ -6,16 +6,10 @@
 
 #include "render/level_scene.h"
 #include "render/png_writer.h"
-#include "render/render.h"
 
 namespace vosk::levelinfo {
 
 namespace {
-
-// The view from above at an angle: south-west of the level, looking down steeply enough
-// that walls hide little of the floors.
-constexpr render::Camera kLevelCamera{
-    .yawDegrees = 30.0f, .pitchDegrees = 55.0f, .zoom = 1.0f, .framing = render::Camera::Framing::Box};
 
 // Shows the share drawn once the picture has taken longer than a moment; quiet otherwise.
 class Progress : public Reporter {
@@ -64,10 +58,8 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 void RenderLevel(const LevelMap& map, std::span<const std::uint8_t> bytes, const RenderRequest& request,
                  std::ostream& status) {
     Progress progress(status);
-    render::Scene scene = render::BuildLevelScene(map, bytes, request.room);
-    render::Image image =
-        render::Render(scene, kLevelCamera, request.width, request.height, render::kDefaultBackground, &progress);
-    render::WritePng(image, request.out);
+    render::WritePng(
+        render::RenderLevelPicture(map, bytes, request.room, request.width, request.height, &progress), request.out);
 }
 
 }  // namespace vosk::levelinfo

@@ -24,36 +24,39 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pellox-cli LEVEL OUT.wad [--work-dir DIR]\n"
-    "       pellox-cli --check FILE.wad\n"
-    "       pellox-cli LEVEL --preview SLOT OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
-    "       pellox-cli LEVEL --static N OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
-    "       pellox-cli --help | --version\n"
-    "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
-    "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
-    "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
-    "(texture.txt for TR5 levels); without it none is written.\n"
-    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
-    "the rules the format's readers apply: filler after an odd number of quads, triangle shapes\n"
-    "0, 2, 4 and 6 only, samples inside their pages, moveables with meshes, animation ranges.\n"
-    "--preview draws the moveable in object slot SLOT in the pose of the first frame of its\n"
-    "first animation, --static the static mesh in slot N as it stands, textured and lit, and\n"
-    "writes the picture as OUT.png: --size (default 512x512), seen from --yaw degrees around\n"
-    "the vertical axis (0 looks north, default 150: from the front) and --pitch degrees above\n"
-    "the horizon (default 20). Exits 1 when the level cannot be read or has no such slot.\n";
+std::string UsageText(const std::string& name) {
+    return "usage: " + name + " LEVEL OUT.wad [--work-dir DIR]\n"
+           "       " + name + " --check FILE.wad\n"
+           "       " + name + " LEVEL --preview SLOT OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
+           "       " + name + " LEVEL --static N OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
+           "       " + name + " --help | --version\n"
+           "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
+           "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
+           "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
+           "(texture.txt for TR5 levels); without it none is written.\n"
+           "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
+           "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
+           "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
+           "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
+           "inside their pages, moveables with meshes, animation ranges (65535: none).\n"
+           "--preview draws the moveable in object slot SLOT in the pose of the first frame of its\n"
+           "first animation, --static the static mesh in slot N as it stands, textured and lit, and\n"
+           "writes the picture as OUT.png: --size (default 512x512), seen from --yaw degrees around\n"
+           "the vertical axis (0 looks north, default 150: from the front) and --pitch degrees above\n"
+           "the horizon (default 20). Exits 1 when the level cannot be read or has no such slot.\n";
+}
 
-int Usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
-    std::fputs(kUsage, stderr);
+int Usage(const std::string& name, const char* problem) {
+    if (problem) std::fprintf(stderr, "%s: %s\n", name.c_str(), problem);
+    std::fputs(UsageText(name).c_str(), stderr);
     return 2;
 }
 
-int Check(const std::string& path, vosk::Log& log) {
+int Check(const std::string& name, const std::string& path, vosk::Log& log) {
     std::optional<vosk::WadContents> wad = vosk::ReadWad(path, log);
     if (!wad) return 1;
     std::vector<std::string> problems = vosk::CheckWadContents(*wad);
-    for (const auto& p : problems) std::fprintf(stderr, "pellox-cli: %s\n", p.c_str());
+    for (const auto& p : problems) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
     return problems.empty() ? 0 : 1;
 }
 
@@ -66,7 +69,7 @@ int Extract(const std::string& level, const std::string& out, const std::string&
 
 }  // namespace
 
-// The picture options; false (after the usage) when one is malformed.
+// The picture options; false when one is malformed.
 bool PreviewOption(const std::string& arg, const std::string& value, vosk::PreviewRequest& request,
                    std::vector<std::string>& given) {
     given.push_back(arg);
@@ -95,7 +98,8 @@ bool Given(const std::vector<std::string>& given, const char* option) {
 }
 
 int main(int argc, char** argv) {
-    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "pellox-cli", kUsage)) return *status;
+    const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "pellox-cli");
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     std::vector<std::string> positional;
     std::string workDir;
     std::string check;
@@ -105,17 +109,17 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--work-dir" || arg == "--check") {
-            if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
+            if (i + 1 >= argc) return Usage(name, (arg + " needs a value").c_str());
             (arg == "--check" ? check : workDir) = argv[++i];
             if (arg == "--check") checking = true;
         } else if (IsPreviewOption(arg)) {
-            if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
+            if (i + 1 >= argc) return Usage(name, (arg + " needs a value").c_str());
             const std::string value = argv[++i];
             if (!PreviewOption(arg, value, preview, previewOptions)) {
-                return Usage(("bad value for " + arg + ": " + value).c_str());
+                return Usage(name, ("bad value for " + arg + ": " + value).c_str());
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage(("unknown option " + arg).c_str());
+            return Usage(name, ("unknown option " + arg).c_str());
         } else {
             positional.push_back(arg);
         }
@@ -127,26 +131,26 @@ int main(int argc, char** argv) {
 
     if (checking) {
         if (!positional.empty() || !workDir.empty() || !previewOptions.empty()) {
-            return Usage("--check takes one file and nothing else");
+            return Usage(name, "--check takes one file and nothing else");
         }
-        return Check(check, log);
+        return Check(name, check, log);
     }
     if (!previewOptions.empty()) {
         const bool moveable = Given(previewOptions, "--preview"), staticMesh = Given(previewOptions, "--static");
-        if (moveable == staticMesh) return Usage("a picture needs either --preview SLOT or --static N");
-        if (positional.size() != 2 || !workDir.empty()) return Usage("a picture takes LEVEL and OUT.png");
+        if (moveable == staticMesh) return Usage(name, "a picture needs either --preview SLOT or --static N");
+        if (positional.size() != 2 || !workDir.empty()) return Usage(name, "a picture takes LEVEL and OUT.png");
         const std::string& png = positional[1];
         if (png.size() < 4 || vosk::ToUpperAscii(png.substr(png.size() - 4)) != ".PNG") {
-            return Usage("the picture's name must end in .png");
+            return Usage(name, "the picture's name must end in .png");
         }
         preview.level = positional[0];
         preview.out = png;
         return vosk::WritePreview(preview, log);
     }
-    if (positional.size() != 2) return Usage(nullptr);
+    if (positional.size() != 2) return Usage(name, nullptr);
     const std::string& out = positional[1];
     if (out.size() < 4 || vosk::ToUpperAscii(out.substr(out.size() - 4)) != ".WAD") {
-        return Usage("the object set's name must end in .wad (the other four files take the same name)");
+        return Usage(name, "the object set's name must end in .wad (the other four files take the same name)");
     }
     return Extract(positional[0], out, workDir, log);
 }
