@@ -7,6 +7,7 @@ packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libpng-dev
           xvfb xauth xdotool
           desktop-file-utils shared-mime-info
+          help2man lintian apt-file man-db
           wine wine64 gcc-mingw-w64-x86-64-win32)
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = "--fuzz" ]; then
@@ -16,11 +17,16 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The package test checks the command names against Debian's package contents, which apt-file
+# fetches once (apt-get update keeps them current afterwards).
+if ! compgen -G "/var/lib/apt/lists/*_Contents-*" >/dev/null; then
+  echo "Fetching the package contents for apt-file"
+  $SUDO apt-file update >/dev/null
+fi

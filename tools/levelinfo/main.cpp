@@ -19,17 +19,18 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: levelinfo LEVEL [--json] [--meshes]\n"
-    "       levelinfo --limits LEVEL\n"
-    "       levelinfo LEVEL --render OUT.png [--room N] [--size WxH]\n"
-    "       levelinfo --help | --version\n"
-    "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
-    ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
-    "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
-    "is past its limit).\n"
-    "--render writes a PNG picture of the level's rooms seen from above at an angle, with their\n"
-    "textures and light (--room N: that room only; --size: 1024x768 unless told).\n";
+std::string UsageText(const std::string& name) {
+    return "usage: " + name + " LEVEL [--json] [--meshes]\n"
+           "       " + name + " --limits LEVEL\n"
+           "       " + name + " LEVEL --render OUT.png [--room N] [--size WxH]\n"
+           "       " + name + " --help | --version\n"
+           "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
+           ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
+           "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
+           "is past its limit).\n"
+           "--render writes a PNG picture of the level's rooms seen from above at an angle, with their\n"
+           "textures and light (--room N: that room only; --size: 1024x768 unless told).\n";
+}
 
 // The value after an option, or nothing when the option ends the line.
 const char* ValueOf(int& i, int argc, char** argv) { return i + 1 < argc ? argv[++i] : nullptr; }
@@ -45,7 +46,8 @@ std::optional<std::uint32_t> RoomNumber(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "levelinfo", kUsage)) return *status;
+    const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "levelinfo");
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     const char* path = nullptr;
     bool json = false;
     bool meshes = false;
@@ -84,20 +86,20 @@ int main(int argc, char** argv) {
             }
         } else if (!path && argv[i][0] != '-') path = argv[i];
         else {
-            std::cerr << "levelinfo: unknown argument " << argv[i] << "\n";
+            std::cerr << name << ": unknown argument " << argv[i] << "\n";
             bad = true;
         }
     }
     if (!bad && !render && (room || size)) {
-        std::cerr << "levelinfo: --room and --size go with --render\n";
+        std::cerr << name << ": --room and --size go with --render\n";
         bad = true;
     }
     if (!bad && render && (json || limits)) {
-        std::cerr << "levelinfo: --render does not go with --json or --limits\n";
+        std::cerr << name << ": --render does not go with --json or --limits\n";
         bad = true;
     }
     if (!path || bad) {
-        std::cerr << kUsage;
+        std::cerr << UsageText(name);
         return 2;
     }
     if (render) {
@@ -123,10 +125,10 @@ int main(int argc, char** argv) {
         if (json) vosk::levelinfo::PrintJson(std::cout, path, map, meshes);
         else vosk::levelinfo::PrintTable(std::cout, path, map, meshes);
     } catch (const vosk::LevelError& e) {
-        std::cerr << "levelinfo: " << e.what() << " (" << e.number() << ")\n";
+        std::cerr << name << ": " << e.what() << " (" << e.number() << ")\n";
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "levelinfo: " << e.what() << "\n";
+        std::cerr << name << ": " << e.what() << "\n";
         return 1;
     }
     return 0;

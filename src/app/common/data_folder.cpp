@@ -10,13 +10,6 @@
 
 namespace vosk {
 
-std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return std::filesystem::current_path(ec);
-    return exe.parent_path();
-}
-
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
     const std::filesystem::path candidates[] = {programFolder,
                                                 (programFolder / VOSK_DATA_FROM_BIN).lexically_normal()};
@@ -25,6 +18,10 @@ std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
         if (std::filesystem::is_regular_file(folder / kObjectNamesFile, ec)) return folder;
     }
     return programFolder;
+}
+
+std::filesystem::path PortableFolder(const std::filesystem::path& programFolder) {
+    return DataFolder(programFolder) == programFolder ? programFolder : std::filesystem::path();
 }
 
 }  // namespace vosk
