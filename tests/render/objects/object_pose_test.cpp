@@ -30,12 +30,18 @@ gen::Mesh AxesMesh() {
 // hangs 100 above it; mesh 2 goes back to the root and stands 200 along its x axis.
 struct TestObject {
     gen::Level level;
-    std::size_t moveable = 1;
+    std::size_t moveable = 0;
 };
 
+std::size_t AnimationBytes(LevelVersion v) { return v == LevelVersion::Tr4 || v == LevelVersion::Tr5 ? 40 : 32; }
+
 TestObject MakeObject(LevelVersion v, const std::vector<std::uint16_t>& keyframe) {
-    TestObject t{gen::Generate({.version = v, .seed = 3}), 1};
+    TestObject t{gen::Generate({.version = v, .seed = 3}), 0};
     gen::Level& level = t.level;
+    // The first moveable after Lara that has animations of its own.
+    const std::size_t animations = level.animations.size() / AnimationBytes(v);
+    t.moveable = 1;
+    while (level.moveables[t.moveable].animation >= animations) ++t.moveable;
     const auto firstMesh = static_cast<std::uint16_t>(level.meshes.size());
     for (int i = 0; i < kTestMeshes; ++i) level.meshes.push_back(AxesMesh());
     gen::RecomputeMeshPointers(level);
@@ -49,7 +55,7 @@ TestObject MakeObject(LevelVersion v, const std::vector<std::uint16_t>& keyframe
     const auto frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
     level.frames.insert(level.frames.end(), keyframe.begin(), keyframe.end());
     // The moveable's first animation now starts at the test keyframe.
-    const std::size_t record = std::size_t{m.animation} * (v == LevelVersion::Tr4 || v == LevelVersion::Tr5 ? 40 : 32);
+    const std::size_t record = std::size_t{m.animation} * AnimationBytes(v);
     for (int b = 0; b < 4; ++b) level.animations[record + b] = static_cast<std::uint8_t>(frameOffset >> (8 * b));
     return t;
 }
@@ -147,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, KeyframeLayouts, ::testing::ValuesIn(Layo
 TEST(MoveableWithoutAnimations, StandsUnturnedInItsTree) {
     for (LevelVersion v : {LevelVersion::Tr1, LevelVersion::Tr2, LevelVersion::Tr4}) {
         TestObject t = MakeObject(v, Concat(Lead(), {}));
-        const auto animations = static_cast<std::uint16_t>(t.level.animations.size() / (v == LevelVersion::Tr4 ? 40 : 32));
-        t.level.moveables[t.moveable].animation = animations;  // past the last animation
+        t.level.moveables[t.moveable].animation = 0xFFFF;  // the moveable has no animations
         const LoadedLevel level = Load(t.level);
         const std::vector<Vec3>& p = MoveableScene(level, ObjectLook{}, t.moveable).scene.positions;
         ASSERT_EQ(p.size(), 3u * kTestMeshes);
