@@ -38,8 +38,8 @@ constexpr int kTreeWidth = 360;
 constexpr int kPreviewWidth = 400;
 constexpr int kWindowHeight = 480;
 
-// What the loaded level's objects are drawn with; nothing when the level cannot give it
-// (the preview then says why when it draws).
+// What the loaded level's objects are drawn with. A level whose pages cannot be read (the
+// loader read it, so this is rare) still shows its objects' shapes, their faces in flat grey.
 std::shared_ptr<const render::ObjectLook> LookOf(const LoadedLevel& level) {
     try {
         const std::vector<std::uint8_t> file = ReadWholeFile(level.path, "level");
