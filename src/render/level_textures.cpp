@@ -17,6 +17,8 @@ std::span<const std::uint8_t> RecordsOf(const LevelMap& map, std::span<const std
     return s ? map.records(*s, file) : std::span<const std::uint8_t>();
 }
 
+constexpr std::uint16_t kAdditive = 2;  // the object texture's blending mode
+
 }  // namespace
 
 std::vector<Page> ReadLevelPages(const LevelMap& map, std::span<const std::uint8_t> file) {
@@ -61,6 +63,8 @@ std::vector<FaceTexture> ReadLevelObjectTextures(const LevelMap& map, std::span<
         const std::uint8_t* p = records.data() + at;
         FaceTexture t;
         t.page = static_cast<std::uint16_t>(LoadU16(p + 2) & 0x7FFF);
+        // TR1 has covering and see-through textures only; from TR2 on mode 2 adds its light.
+        t.additive = !sizes::IsTr1Family(map.version) && LoadU16(p) == kAdditive;
         for (int k = 0; k < 4; ++k) {
             const std::uint8_t* corner = p + cornersAt + 4 * k;
             t.uv[k] = {CornerCoordinate(corner[0], corner[1]), CornerCoordinate(corner[2], corner[3])};

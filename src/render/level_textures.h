@@ -22,7 +22,8 @@ std::vector<Page> ReadLevelPages(const LevelMap& map, std::span<const std::uint8
 float CornerCoordinate(std::uint8_t fraction, std::uint8_t pixel);
 
 // Every object texture of the level, corners in record order; a triangle's fourth corner is
-// whatever the record holds. The page number drops TR4's triangle flag (bit 15).
+// whatever the record holds. The page number drops TR4's triangle flag (bit 15); blending
+// mode 2 (TR2 on) makes the texture additive.
 std::vector<FaceTexture> ReadLevelObjectTextures(const LevelMap& map, std::span<const std::uint8_t> file);
 
 }  // namespace vosk::render

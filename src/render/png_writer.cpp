@@ -28,12 +28,15 @@ void Flush(png_structp) {}
 void Warn(png_structp, png_const_charp) {}
 
 // Everything between setjmp and the longjmp is plain C data, so nothing is skipped.
-bool WriteRows(png_structp png, png_infop info, const Image& image) {
+bool WriteRows(png_structp png, png_infop info, const Image& image, Reporter* progress) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    int shown = -1;
     for (int y = 0; y < image.height; ++y) {
+        const int percent = static_cast<int>(std::int64_t{y} * 100 / image.height);
+        if (progress && percent != shown) progress->SetProgress(static_cast<std::int16_t>(shown = percent));
         png_write_row(png, image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4);
     }
     png_write_end(png, info);
@@ -42,7 +45,7 @@ bool WriteRows(png_structp png, png_infop info, const Image& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Image& image) {
+std::vector<std::uint8_t> EncodePng(const Image& image, Reporter* progress) {
     if (image.width < 1 || image.height < 1 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         throw std::invalid_argument("the picture's pixels do not match its size");
@@ -55,15 +58,15 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
     bool written = false;
     if (info) {
         png_set_write_fn(png, &out, Append, Flush);
-        written = WriteRows(png, info, image);
+        written = WriteRows(png, info, image, progress);
     }
     png_destroy_write_struct(&png, &info);
     if (!written) throw std::runtime_error("the picture could not be encoded as PNG: " + error);
     return out;
 }
 
-void WritePng(const Image& image, const std::string& path) {
-    WriteFileAtomically(path, EncodePng(image), "picture");
+void WritePng(const Image& image, const std::string& path, Reporter* progress) {
+    WriteFileAtomically(path, EncodePng(image, progress), "picture");
 }
 
 }  // namespace vosk::render

@@ -113,11 +113,15 @@ void FillTriangle(const Target& target, const ScreenVertex& a0, const ScreenVert
                     colour[2] = t[2];
                 }
                 if (draw) {
-                    depth[pixel] = z;
                     std::uint8_t* out = rgba + pixel * 4;
-                    out[0] = Lit(colour[0], r * depthZ);
-                    out[1] = Lit(colour[1], g * depthZ);
-                    out[2] = Lit(colour[2], bl * depthZ);
+                    const std::uint8_t lit[3] = {Lit(colour[0], r * depthZ), Lit(colour[1], g * depthZ),
+                                                 Lit(colour[2], bl * depthZ)};
+                    if (paint.additive) {
+                        for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(std::min(255, out[k] + lit[k]));
+                    } else {
+                        depth[pixel] = z;
+                        for (int k = 0; k < 3; ++k) out[k] = lit[k];
+                    }
                     out[3] = 255;
                 }
             }

@@ -27,6 +27,7 @@ struct Target {
 struct Paint {
     const Page* page = nullptr;
     std::uint8_t colour[3] = {0, 0, 0};
+    bool additive = false;  // add to the pixel, leave the depth as it is
 };
 
 // Fills the triangle where it is nearer than what is drawn; either winding.

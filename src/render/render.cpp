@@ -9,7 +9,6 @@ namespace vosk::render {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
 
 struct CameraVertex {
     Vec3 p;            // camera space
@@ -63,12 +62,52 @@ float ScreenArea(const ScreenVertex* s, int n) {
     return sum;
 }
 
+// One face: its corners in camera space, cut at the near plane, culled when seen from behind
+// (unless double-sided), filled as a fan of triangles. A face that names a vertex or page the
+// scene does not hold, or a corner off the number line, draws nothing.
+void DrawFace(const Target& target, const View& view, const std::vector<Vec3>& cameraSpace, const Scene& scene,
+              const Face& face, const FaceTexture* texture) {
+    const int corners = face.corners == 3 ? 3 : 4;
+    Paint paint;
+    if (texture) {
+        if (texture->page >= scene.pages.size() ||
+            scene.pages[texture->page].rgba.size() != std::size_t{Page::kSize} * Page::kSize * 4) {
+            return;
+        }
+        paint.page = &scene.pages[texture->page];
+        paint.additive = texture->additive;
+    } else {
+        for (int k = 0; k < 3; ++k) paint.colour[k] = face.colour[k];
+    }
+
+    CameraVertex polygon[4];
+    for (int k = 0; k < corners; ++k) {
+        const std::uint32_t index = face.vertices[k];
+        if (index >= cameraSpace.size() || !Finite(cameraSpace[index])) return;
+        polygon[k].p = cameraSpace[index];
+        polygon[k].light = index < scene.light.size() ? scene.light[index] : Light{1.0f, 1.0f, 1.0f};
+        if (texture) {
+            polygon[k].u = texture->uv[k][0];
+            polygon[k].v = texture->uv[k][1];
+        }
+    }
+
+    CameraVertex clipped[5];
+    const int n = ClipNear(polygon, corners, view.nearZ, clipped);
+    if (n < 3) return;
+    ScreenVertex screen[5];
+    for (int k = 0; k < n; ++k) screen[k] = Project(view, clipped[k]);
+    if (!face.doubleSided && ScreenArea(screen, n) <= 0) return;
+    for (int k = 1; k + 1 < n; ++k) FillTriangle(target, screen[0], screen[k], screen[k + 1], paint);
+}
+
 }  // namespace
 
 Image Render(const Scene& scene, const Camera& camera, int width, int height, Rgba background, Reporter* progress) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
         throw std::invalid_argument("picture size " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " is not between 1x1 and 16384x16384");
+                                    " is not between 1x1 and " + std::to_string(kMaxPictureSide) + "x" +
+                                    std::to_string(kMaxPictureSide));
     }
     Image image;
     image.width = width;
@@ -87,54 +126,24 @@ Image Render(const Scene& scene, const Camera& camera, int width, int height, Rg
     // Camera-space positions once per vertex, not once per face corner.
     std::vector<Vec3> cameraSpace(scene.positions.size());
     for (std::size_t i = 0; i < scene.positions.size(); ++i) cameraSpace[i] = view.toCamera(scene.positions[i]);
-    const Light fullLight{1.0f, 1.0f, 1.0f};
 
+    // Covering faces first, then the additive ones over them.
     const std::size_t faceCount = scene.faces.size();
+    std::size_t handled = 0;
     int shown = -1;
-    for (std::size_t faceIndex = 0; faceIndex < faceCount; ++faceIndex) {
-        if (progress) {
-            const int percent = static_cast<int>(faceIndex * 100 / faceCount);
-            if (percent != shown) progress->SetProgress(static_cast<std::int16_t>(shown = percent));
-        }
-        const Face& face = scene.faces[faceIndex];
-        const int corners = face.corners == 3 ? 3 : 4;
-        const FaceTexture* texture = nullptr;
-        Paint paint;
-        if (face.texture >= 0 && static_cast<std::size_t>(face.texture) < scene.textures.size()) {
-            texture = &scene.textures[face.texture];
-            if (texture->page >= scene.pages.size() || scene.pages[texture->page].rgba.size() !=
-                                                            std::size_t{Page::kSize} * Page::kSize * 4) {
-                continue;  // a page the scene does not hold draws nothing rather than garbage
+    for (bool additivePass : {false, true}) {
+        for (const Face& face : scene.faces) {
+            const FaceTexture* texture = face.texture >= 0 && static_cast<std::size_t>(face.texture) < scene.textures.size()
+                                             ? &scene.textures[face.texture]
+                                             : nullptr;
+            if ((texture && texture->additive) != additivePass) continue;
+            if (progress) {
+                const int percent = static_cast<int>(handled * 100 / faceCount);
+                if (percent != shown) progress->SetProgress(static_cast<std::int16_t>(shown = percent));
             }
-            paint.page = &scene.pages[texture->page];
-        } else {
-            for (int k = 0; k < 3; ++k) paint.colour[k] = face.colour[k];
+            ++handled;
+            DrawFace(target, view, cameraSpace, scene, face, texture);
         }
-
-        CameraVertex polygon[4];
-        bool valid = true;
-        for (int k = 0; k < corners && valid; ++k) {
-            std::uint32_t index = face.vertices[k];
-            if (index >= cameraSpace.size() || !Finite(cameraSpace[index])) {
-                valid = false;
-                break;
-            }
-            polygon[k].p = cameraSpace[index];
-            polygon[k].light = index < scene.light.size() ? scene.light[index] : fullLight;
-            if (texture) {
-                polygon[k].u = texture->uv[k][0];
-                polygon[k].v = texture->uv[k][1];
-            }
-        }
-        if (!valid) continue;
-
-        CameraVertex clipped[5];
-        const int n = ClipNear(polygon, corners, view.nearZ, clipped);
-        if (n < 3) continue;
-        ScreenVertex screen[5];
-        for (int k = 0; k < n; ++k) screen[k] = Project(view, clipped[k]);
-        if (!face.doubleSided && ScreenArea(screen, n) <= 0) continue;
-        for (int k = 1; k + 1 < n; ++k) FillTriangle(target, screen[0], screen[k], screen[k + 1], paint);
     }
     if (progress) progress->SetProgress(100);
     return image;

@@ -21,8 +21,11 @@ using Rgba = std::array<std::uint8_t, 4>;
 
 inline constexpr Rgba kDefaultBackground{32, 32, 40, 255};
 
+// The largest side of a picture: 8192 x 8192 takes 512 MiB with its depth buffer.
+inline constexpr int kMaxPictureSide = 8192;
+
 // Draws the scene framed on the bounds of the vertices its faces use. width and height must
-// be 1 to 16384 (std::invalid_argument otherwise). An empty scene gives the background.
+// be 1 to kMaxPictureSide (std::invalid_argument otherwise). An empty scene gives the background.
 // `progress`, when given, hears the share of faces drawn (0 to 100).
 Image Render(const Scene& scene, const Camera& camera, int width, int height, Rgba background = kDefaultBackground,
              Reporter* progress = nullptr);

@@ -25,6 +25,9 @@ struct Page {
 struct FaceTexture {
     std::uint16_t page = 0;
     std::array<std::array<float, 2>, 4> uv{};
+    // Added to what is behind instead of covering it (blending mode 2 of the object textures:
+    // glows, light rays, glass); drawn after every covering face, hiding nothing.
+    bool additive = false;
 };
 
 struct Face {

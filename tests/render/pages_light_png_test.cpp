@@ -6,6 +6,7 @@
 #include "render/pages.h"
 #include "render/png_writer.h"
 #include "test_support/png_read.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
 
@@ -97,7 +98,10 @@ TEST(Png, PicturesReadBackPixelForPixel) {
                                              static_cast<std::uint8_t>(i % 2 ? 0 : 255),
                                              static_cast<std::uint8_t>(i % 3 ? 255 : 128)});
     }
-    std::vector<std::uint8_t> bytes = render::EncodePng(image);
+    test::Recorder progress;
+    std::vector<std::uint8_t> bytes = render::EncodePng(image, &progress.log);
+    // One report per row, rising from 0.
+    EXPECT_EQ(progress.sink.progress, (std::vector<std::int16_t>{0, 33, 66}));
     test::DecodedPng png = test::DecodePngBytes(bytes.data(), bytes.size());
     ASSERT_TRUE(png.ok) << png.error;
     EXPECT_EQ(png.width, 7);

@@ -7,6 +7,7 @@
 
 #include "render/render.h"
 #include "scene_helpers.h"
+#include "test_support/recorder.h"
 
 using namespace vosk;
 using namespace vosk::test;
@@ -120,6 +121,34 @@ TEST(Render, NearFacesHideFarOnesAndBackFacesAreCulled) {
     }
 }
 
+// An additive texture adds its lit texels to what is behind, whichever face comes first in
+// the list, and hides nothing; a covering face in front of it still hides it.
+TEST(Render, AdditiveTexturesAddToWhatIsBehind) {
+    const Rgba glow{0, 100, 50, 255};
+    for (bool additiveFirst : {true, false}) {
+        SCOPED_TRACE(additiveFirst ? "additive face first" : "additive face last");
+        render::Scene scene;
+        scene.pages.push_back(PageOf([&](int, int) { return glow; }));
+        scene.textures.push_back({0, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, true});
+        const int glowFace = additiveFirst ? 0 : 1;
+        AddFacingQuad(scene, additiveFirst ? 60 : 100, additiveFirst ? 0 : 100);
+        AddFacingQuad(scene, additiveFirst ? 100 : 60, additiveFirst ? 100 : 0);
+        scene.faces[glowFace].texture = 0;
+        scene.faces[1 - glowFace].colour = {200, 20, 0};
+        render::Image image = Draw(scene);
+        EXPECT_EQ(PixelAt(image, kSize / 2, kSize / 2), (Rgba{200, 120, 50, 255}));
+    }
+
+    render::Scene covered;
+    covered.pages.push_back(PageOf([&](int, int) { return glow; }));
+    covered.textures.push_back({0, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, true});
+    AddFacingQuad(covered, 100, 0);
+    AddFacingQuad(covered, 60, 100);
+    covered.faces[0].colour = {200, 20, 0};  // in front
+    covered.faces[1].texture = 0;            // behind
+    EXPECT_EQ(PixelAt(Draw(covered), kSize / 2, kSize / 2), (Rgba{200, 20, 0, 255}));
+}
+
 // Light multiplies the colour, clamped at full; between corners it is interpolated.
 TEST(Render, LightScalesTheColourAndIsInterpolated) {
     struct Case {
@@ -195,11 +224,20 @@ TEST(Render, TextureIsPerspectiveCorrect) {
     EXPECT_GT(std::abs(expected - (e.minX + e.maxX) / 2), 5);
 }
 
+// Progress rises with the faces drawn and ends at 100.
+TEST(Render, ReportsTheShareOfFacesDrawn) {
+    render::Scene scene;
+    for (int k = 0; k < 4; ++k) AddFacingQuad(scene, 10, 0, 30.0f * k);
+    test::Recorder progress;
+    render::Render(scene, kFront, 50, 50, kBackground, &progress.log);
+    EXPECT_EQ(progress.sink.progress, (std::vector<std::int16_t>{0, 25, 50, 75, 100}));
+}
+
 TEST(Render, EmptySceneGivesTheBackgroundAndBadSizesAreRefused) {
     render::Image image = Draw(render::Scene{});
     ASSERT_EQ(image.rgba.size(), std::size_t{kSize} * kSize * 4);
     EXPECT_TRUE(DrawnExtent(image).empty());
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{16385, 10}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{render::kMaxPictureSide + 1, 10}}) {
         EXPECT_THROW(render::Render(render::Scene{}, kFront, w, h), std::invalid_argument) << w << "x" << h;
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/level_map.h"
+#include "render/render.h"
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     bool limits = false;
     std::optional<vosk::levelinfo::RenderRequest> render;
     std::optional<std::uint32_t> room;
-    std::optional<std::pair<int, int>> size;
+    bool sized = false;
+    std::pair<int, int> size{};
     bool bad = false;
     for (int i = 1; i < argc && !bad; ++i) {
         const std::string option = argv[i];
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         else if (option == "--render") {
             const char* out = ValueOf(i, argc, argv);
             if (!out) {
-                std::cerr << "levelinfo: --render needs the name of the picture to write\n";
+                std::cerr << name << ": --render needs the name of the picture to write\n";
                 bad = true;
             } else {
                 render.emplace();
@@ -74,14 +76,17 @@ int main(int argc, char** argv) {
             const char* text = ValueOf(i, argc, argv);
             room = text ? RoomNumber(text) : std::nullopt;
             if (!room) {
-                std::cerr << "levelinfo: --room needs a room number (0 or more)\n";
+                std::cerr << name << ": --room needs a room number (0 or more)\n";
                 bad = true;
             }
         } else if (option == "--size") {
             const char* text = ValueOf(i, argc, argv);
-            size = text ? vosk::levelinfo::ParseSize(text) : std::nullopt;
-            if (!size) {
-                std::cerr << "levelinfo: --size needs WIDTHxHEIGHT, each 1 to 16384 (e.g. 1024x768)\n";
+            const auto parsed = text ? vosk::levelinfo::ParseSize(text) : std::nullopt;
+            sized = parsed.has_value();
+            if (sized) size = *parsed;
+            if (!sized) {
+                std::cerr << name << ": --size needs WIDTHxHEIGHT, each 1 to " << vosk::render::kMaxPictureSide
+                          << " (e.g. 1024x768)\n";
                 bad = true;
             }
         } else if (!path && argv[i][0] != '-') path = argv[i];
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
             bad = true;
         }
     }
-    if (!bad && !render && (room || size)) {
+    if (!bad && !render && (room || sized)) {
         std::cerr << name << ": --room and --size go with --render\n";
         bad = true;
     }
@@ -103,8 +108,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (render) {
+        render->program = name;
         render->room = room;
-        if (size) std::tie(render->width, render->height) = *size;
+        if (sized) {
+            render->width = size.first;
+            render->height = size.second;
+        }
     }
     try {
         std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(path, "level");
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
             try {
                 vosk::levelinfo::RenderLevel(map, bytes, *render, std::cerr);
             } catch (const std::out_of_range& e) {
-                std::cerr << "levelinfo: " << e.what() << "\n";
+                std::cerr << name << ": " << e.what() << "\n";
                 return 2;
             }
             std::cout << "Wrote " << render->out << " (" << render->width << "x" << render->height << ")\n";

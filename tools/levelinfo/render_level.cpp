@@ -3,36 +3,46 @@
 #include <charconv>
 #include <chrono>
 #include <ostream>
+#include <utility>
 
 #include "render/level_scene.h"
+#include "render/render.h"
 #include "render/png_writer.h"
 
 namespace vosk::levelinfo {
 
 namespace {
 
-// Shows the share drawn once the picture has taken longer than a moment; quiet otherwise.
+// Shows the share done of each stage once the picture has taken longer than a moment;
+// quiet otherwise.
 class Progress : public Reporter {
 public:
-    explicit Progress(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+    Progress(std::ostream& out, std::string program)
+        : out_(out), program_(std::move(program)), start_(std::chrono::steady_clock::now()) {}
     ~Progress() override {
         if (shown_) out_ << "\n";
     }
 
-    void WriteLog(std::string_view message) override { out_ << "levelinfo: " << message << "\n"; }
+    void stage(const char* name) {
+        stage_ = name;
+        last_ = -1;
+    }
+    void WriteLog(std::string_view message) override { out_ << program_ << ": " << message << "\n"; }
     void SetProgress(std::int16_t value) override {
         if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
-        if (shown_ && value == last_) return;
+        if (value == last_) return;
         shown_ = true;
         last_ = value;
-        out_ << "\rlevelinfo: drawing " << value << "%" << std::flush;
+        out_ << "\r" << program_ << ": " << stage_ << " " << value << "%   " << std::flush;
     }
     void ShowMessage(std::string_view, std::string_view text) override { WriteLog(text); }
     void WriteFileOnly(std::string_view) override {}
 
 private:
     std::ostream& out_;
+    std::string program_;
     std::chrono::steady_clock::time_point start_;
+    const char* stage_ = "";
     bool shown_ = false;
     std::int16_t last_ = -1;
 };
@@ -40,7 +50,8 @@ private:
 std::optional<int> Side(std::string_view text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 16384) return std::nullopt;
+    const bool whole = error == std::errc() && end == text.data() + text.size();
+    if (!whole || value < 1 || value > render::kMaxPictureSide) return std::nullopt;
     return value;
 }
 
@@ -57,9 +68,11 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 
 void RenderLevel(const LevelMap& map, std::span<const std::uint8_t> bytes, const RenderRequest& request,
                  std::ostream& status) {
-    Progress progress(status);
-    render::WritePng(
-        render::RenderLevelPicture(map, bytes, request.room, request.width, request.height, &progress), request.out);
+    Progress progress(status, request.program);
+    progress.stage("drawing");
+    render::Image image = render::RenderLevelPicture(map, bytes, request.room, request.width, request.height, &progress);
+    progress.stage("writing");
+    render::WritePng(image, request.out, &progress);
 }
 
 }  // namespace vosk::levelinfo

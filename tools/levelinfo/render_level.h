@@ -12,12 +12,13 @@
 namespace vosk::levelinfo {
 
 struct RenderRequest {
+    std::string program = "levelinfo";  // the name progress lines begin with
     std::string out;
     std::optional<std::uint32_t> room;
     int width = 1024, height = 768;
 };
 
-// "WxH" with both sides 1 to 16384; nothing when the text is not that.
+// "WxH" with both sides 1 to render::kMaxPictureSide; nothing when the text is not that.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 
 // Draws and writes the picture; progress goes to `status` when the picture takes more than a

@@ -6,6 +6,7 @@
 
 #include "render/objects/object_look.h"
 #include "render/png_writer.h"
+#include "render/render.h"
 #include "support/binary_file.h"
 #include "wad/level_loader.h"
 
@@ -13,12 +14,11 @@ namespace vosk {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
 
 std::optional<int> ParseSide(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > kLargestSide) {
+    if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > render::kMaxPictureSide) {
         return std::nullopt;
     }
     return value;

@@ -22,7 +22,7 @@ struct PreviewRequest {
     render::Camera camera = render::kPreviewCamera;
 };
 
-// "WxH" with both sides 1 to 16384; nothing otherwise.
+// "WxH" with both sides 1 to the renderer's largest side; nothing otherwise.
 std::optional<std::pair<int, int>> ParsePictureSize(std::string_view text);
 // A decimal number of degrees ("-30", "12.5"); nothing otherwise.
 std::optional<float> ParseDegrees(std::string_view text);

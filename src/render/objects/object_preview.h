@@ -16,7 +16,7 @@ enum class ObjectKind { Moveable, StaticMesh };
 inline constexpr Camera kPreviewCamera{150.0f, 20.0f, 1.0f};
 
 // `index` is the object's place in the level's moveable or static mesh table. Damaged meshes
-// raise LevelError; a size outside 1 to 16384 raises std::invalid_argument.
+// raise LevelError; a size outside 1 to kMaxPictureSide raises std::invalid_argument.
 Image RenderObject(const LoadedLevel& level, const ObjectLook& look, ObjectKind kind, std::size_t index,
                    const Camera& camera, int width, int height);
 

@@ -20,9 +20,12 @@ constexpr std::uint16_t kDoubleSidedBit = 0x8000;
 constexpr std::uint16_t kPageMask = 0x7FFF;          // TR4: bit 15 of the tile marks a triangle
 constexpr std::array<std::uint8_t, 3> kMissingTextureColour{160, 160, 160};
 
-FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page) {
+constexpr std::uint16_t kAdditiveBlending = 2;  // the object texture's blending mode, TR2 on
+
+FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page, LevelVersion v) {
     FaceTexture out;
     out.page = page;
+    out.additive = !sizes::IsTr1Family(v) && t.attribute == kAdditiveBlending;
     for (int c = 0; c < 4; ++c) {
         const TextureCorner& k = t.corners[c];
         out.uv[c] = {CornerCoordinate(k.xCoordinate, k.xPixel), CornerCoordinate(k.yCoordinate, k.yPixel)};
@@ -88,7 +91,7 @@ private:
                 auto [at, added] = pages_.try_emplace(page, static_cast<std::uint16_t>(out_.scene.pages.size()));
                 if (added) out_.scene.pages.push_back(look_.pages[page]);
                 made = static_cast<int>(out_.scene.textures.size());
-                out_.scene.textures.push_back(FaceTextureOf(t, at->second));
+                out_.scene.textures.push_back(FaceTextureOf(t, at->second, level_.version));
             }
         }
         textures_[index] = made;
