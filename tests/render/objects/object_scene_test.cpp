@@ -51,7 +51,7 @@ TEST_P(EveryVersion, TexturedFacesSitOnTheirTexturesCornersAndPage) {
     const Loaded l = Load(gen::Generate({.version = GetParam(), .seed = 2}));
     // The palette keeps 3 bits of red and green and 2 of blue; the other forms 5 bits.
     const int tolerance = GetParam() == LevelVersion::Tr1 || GetParam() == LevelVersion::Tub ? 72 : 8;
-    std::size_t checked = 0;
+    std::size_t checked = 0, additive = 0;
     for (std::size_t s = 0; s < l.source.staticMeshes.size(); ++s) {
         const gen::Mesh& mesh = l.source.meshes[l.source.staticMeshes[s].mesh];
         const ObjectScene object = StaticMeshScene(l.level, l.look, s);
@@ -64,6 +64,10 @@ TEST_P(EveryVersion, TexturedFacesSitOnTheirTexturesCornersAndPage) {
             const gen::ObjectTexture& t = l.source.objectTextures[words[i] & 0x7FFF];
             ASSERT_GE(face.texture, 0) << "face " << i;
             const FaceTexture& got = object.scene.textures[static_cast<std::size_t>(face.texture)];
+            // Blending mode 2 adds the texture to what is behind, from TR2 on.
+            const bool tr1 = GetParam() == LevelVersion::Tr1 || GetParam() == LevelVersion::Tub;
+            EXPECT_EQ(got.additive, !tr1 && t.attribute == 2) << "face " << i << ", attribute " << t.attribute;
+            additive += got.additive;
             float u = 0, v = 0;
             for (int c = 0; c < face.corners; ++c) {
                 EXPECT_EQ(got.uv[c][0], Corner(t.corners[c].xCoordinate, t.corners[c].xPixel)) << "face " << i;
@@ -85,6 +89,7 @@ TEST_P(EveryVersion, TexturedFacesSitOnTheirTexturesCornersAndPage) {
         EXPECT_LE(object.scene.pages.size(), object.scene.textures.size());
     }
     EXPECT_GT(checked, 0u);
+    if (GetParam() != LevelVersion::Tr1 && GetParam() != LevelVersion::Tub) EXPECT_GT(additive, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryVersion,
