@@ -15,6 +15,7 @@
 
 #include "app/common/data_folder.h"
 #include "app/pellox/preview_command.h"
+#include "render/picture_size.h"
 #include "support/command_help.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
@@ -80,7 +81,7 @@ bool PreviewOption(const std::string& arg, const std::string& value, vosk::Previ
         return true;
     }
     if (arg == "--size") {
-        const auto size = vosk::ParsePictureSize(value);
+        const auto size = vosk::render::ParsePictureSize(value);
         if (size) std::tie(request.width, request.height) = *size;
         return size.has_value();
     }

@@ -3,41 +3,23 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <iostream>
 
 #include "render/objects/object_look.h"
 #include "render/png_writer.h"
-#include "render/render.h"
 #include "support/binary_file.h"
+#include "support/stage_progress.h"
 #include "wad/level_loader.h"
 
 namespace vosk {
 
 namespace {
 
-
-std::optional<int> ParseSide(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > render::kMaxPictureSide) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 const char* KindName(render::ObjectKind kind) {
     return kind == render::ObjectKind::Moveable ? "moveable" : "static mesh";
 }
 
 }  // namespace
-
-std::optional<std::pair<int, int>> ParsePictureSize(std::string_view text) {
-    const std::size_t x = text.find_first_of("xX");
-    if (x == std::string_view::npos) return std::nullopt;
-    const auto width = ParseSide(text.substr(0, x));
-    const auto height = ParseSide(text.substr(x + 1));
-    if (!width || !height) return std::nullopt;
-    return std::pair{*width, *height};
-}
 
 std::optional<float> ParseDegrees(std::string_view text) {
     float value = 0;
@@ -71,9 +53,12 @@ int WritePreview(const PreviewRequest& request, Log& log) {
         const render::ObjectLook look = render::LoadObjectLook(file, request.level, *level);
         log.WriteLog("Drawing " + std::string(KindName(request.kind)) + " " + std::to_string(request.slot) + " at " +
                      std::to_string(request.width) + "x" + std::to_string(request.height));
+        StageProgress progress(std::cerr, "pellox-cli");
+        progress.stage("drawing");
         const render::Image image = render::RenderObject(*level, look, request.kind, *index, request.camera,
-                                                         request.width, request.height);
-        render::WritePng(image, request.out);
+                                                         request.width, request.height, &progress);
+        progress.stage("writing");
+        render::WritePng(image, request.out, &progress);
     } catch (const std::exception& e) {
         log.ShowMessage("Error", e.what());
         return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // pellox-cli's picture of one object: loads the level, draws the moveable or static mesh in
-// the asked slot and writes it as PNG. Each step is announced on the log, so a long load
-// shows where it is.
+// the asked slot and writes it as PNG. Each step is announced on the log; drawing and writing
+// a large picture show their progress on standard error.
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +22,6 @@ struct PreviewRequest {
     render::Camera camera = render::kPreviewCamera;
 };
 
-// "WxH" with both sides 1 to the renderer's largest side; nothing otherwise.
-std::optional<std::pair<int, int>> ParsePictureSize(std::string_view text);
 // A decimal number of degrees ("-30", "12.5"); nothing otherwise.
 std::optional<float> ParseDegrees(std::string_view text);
 

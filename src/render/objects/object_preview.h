@@ -6,6 +6,7 @@
 
 #include "render/objects/object_scene.h"
 #include "render/scene.h"
+#include "support/log.h"
 
 namespace vosk::render {
 
@@ -17,7 +18,8 @@ inline constexpr Camera kPreviewCamera{150.0f, 20.0f, 1.0f};
 
 // `index` is the object's place in the level's moveable or static mesh table. Damaged meshes
 // raise LevelError; a size outside 1 to kMaxPictureSide raises std::invalid_argument.
+// `progress`, when given, hears the share of faces drawn.
 Image RenderObject(const LoadedLevel& level, const ObjectLook& look, ObjectKind kind, std::size_t index,
-                   const Camera& camera, int width, int height);
+                   const Camera& camera, int width, int height, Reporter* progress = nullptr);
 
 }  // namespace vosk::render
