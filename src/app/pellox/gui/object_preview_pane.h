@@ -28,9 +28,6 @@ public:
     // Shows the object at `index` of the moveable or static mesh table, from the starting view.
     void showObject(render::ObjectKind kind, std::size_t index);
 
-    const QImage& picture() const { return picture_; }
-    const render::Camera& camera() const { return camera_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
