@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "render/objects/object_scene.h"
 #include "support/log.h"
 #include "test_support/box_objects.h"
+#include "test_support/error_kind.h"
 #include "tools/levelgen/levelgen.h"
 #include "wad/level_loader.h"
 
@@ -157,6 +159,48 @@ TEST(VertexLight, ShadesFollowTheScaleAndNormalsTheViewer) {
     }
     EXPECT_GT(brighterFromFront, 0);
     EXPECT_GT(brighterFromBack, 0);
+}
+
+void StoreI16(LoadedLevel& level, std::size_t offset, std::int16_t value) {
+    level.meshData[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    level.meshData[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
+    const Loaded l = Load(gen::Generate({.version = LevelVersion::Tr2, .seed = 2}));
+    struct Case {
+        const char* what;
+        std::function<void(LoadedLevel&)> damage;
+        bool moveable;
+        ErrorKind kind;
+    };
+    // The first static mesh's mesh: its vertex count follows the centre (6 bytes) and the
+    // radius (4).
+    const std::size_t mesh = l.level.staticMeshes[0].mesh;
+    const Case cases[] = {
+        {"a mesh pointer past the mesh data",
+         [mesh](LoadedLevel& v) { v.meshPointers[mesh] = static_cast<std::uint32_t>(v.meshData.size() + 2); }, false,
+         ErrorKind::IndexOutOfRange},
+        {"a negative vertex count", [mesh](LoadedLevel& v) { StoreI16(v, v.meshPointers[mesh] + 10, -5); }, false,
+         ErrorKind::DamagedData},
+        {"more vertices than the mesh data holds",
+         [mesh](LoadedLevel& v) { StoreI16(v, v.meshPointers[mesh] + 10, 30000); }, false, ErrorKind::ReadPastEnd},
+        {"a moveable whose meshes lie past the mesh pointers",
+         [](LoadedLevel& v) { v.moveables[0].firstMesh = static_cast<std::uint16_t>(v.meshPointers.size()); }, true,
+         ErrorKind::IndexOutOfRange},
+    };
+    for (const Case& c : cases) {
+        LoadedLevel damaged = l.level;
+        c.damage(damaged);
+        const ErrorKind kind = test::KindOf([&] {
+            if (c.moveable) {
+                MoveableScene(damaged, l.look, 0);
+            } else {
+                StaticMeshScene(damaged, l.look, 0);
+            }
+        });
+        EXPECT_EQ(kind, c.kind) << c.what;
+    }
 }
 
 }  // namespace
