@@ -91,7 +91,9 @@ TEST_P(EveryVersion, TexturedFacesSitOnTheirTexturesCornersAndPage) {
         EXPECT_LE(object.scene.pages.size(), object.scene.textures.size());
     }
     EXPECT_GT(checked, 0u);
-    if (GetParam() != LevelVersion::Tr1 && GetParam() != LevelVersion::Tub) EXPECT_GT(additive, 0u);
+    if (GetParam() != LevelVersion::Tr1 && GetParam() != LevelVersion::Tub) {
+        EXPECT_GT(additive, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryVersion,
