@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts both programs on a real X server (run under xvfb-run) and checks that their windows
+# Starts both programs on a real X server (run under with_xvfb.sh) and checks that their windows
 # appear with their captions. The programs run from a copy in a scratch folder, so the
 # first-start files they write stay out of the build.
 set -euo pipefail
