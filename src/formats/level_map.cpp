@@ -23,12 +23,16 @@ const SectionInfo& LevelMap::at(std::string_view name) const {
     throw std::out_of_range("the level has no section \"" + std::string(name) + "\"");
 }
 
+std::span<const std::uint8_t> LevelMap::stream(Stream s, std::span<const std::uint8_t> file) const {
+    return s == Stream::Geometry ? std::span<const std::uint8_t>(geometry) : file;
+}
+
 std::span<const std::uint8_t> LevelMap::bytes(const SectionInfo& s, std::span<const std::uint8_t> file) const {
-    std::span<const std::uint8_t> stream = s.stream == Stream::Geometry ? std::span<const std::uint8_t>(geometry) : file;
-    if (s.offset > stream.size() || s.size > stream.size() - s.offset) {
+    std::span<const std::uint8_t> in = stream(s.stream, file);
+    if (s.offset > in.size() || s.size > in.size() - s.offset) {
         throw std::out_of_range("section \"" + s.name + "\" lies outside the bytes given");
     }
-    return stream.subspan(static_cast<std::size_t>(s.offset), static_cast<std::size_t>(s.size));
+    return in.subspan(static_cast<std::size_t>(s.offset), static_cast<std::size_t>(s.size));
 }
 
 std::span<const std::uint8_t> LevelMap::records(const SectionInfo& s, std::span<const std::uint8_t> file) const {

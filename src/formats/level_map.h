@@ -55,7 +55,7 @@ struct RoomInfo {
     std::uint64_t offset = 0;     // first byte of the room (TR5: of its "XELA" label)
     std::uint64_t size = 0;       // bytes of the room, label and size word included for TR5
 
-    // TR1-TR4: the room's place; TR5 rooms leave them 0.
+    // The room's place (a lenient walk leaves a TR5 room's 0).
     std::int32_t x = 0, z = 0, yBottom = 0, yTop = 0;
 
     std::uint32_t vertices = 0;
@@ -78,13 +78,14 @@ struct RoomInfo {
 
     // Stream offsets of the first record of some lists, for the typed record readers
     // (level_records.h) and for readers that measure a list where its count ends: portals,
-    // sectors, lights, static meshes, rectangles and triangles.
+    // sectors, lights, static meshes, rectangles, triangles and vertices.
     std::uint64_t portalsOffset = 0;
     std::uint64_t sectorsOffset = 0;
     std::uint64_t lightsOffset = 0;
     std::uint64_t staticMeshesOffset = 0;
     std::uint64_t rectanglesOffset = 0;
     std::uint64_t trianglesOffset = 0;
+    std::uint64_t verticesOffset = 0;
 
     // TR5 header fields, as stored (offsets relative to the room's data start, 216 bytes
     // after the label).
@@ -127,6 +128,8 @@ struct LevelMap {
     // Like findAny, but throws std::out_of_range naming the section when it is absent.
     const SectionInfo& at(std::string_view name) const;
 
+    // The bytes of stream `s`: `file` (the bytes that were walked) or `geometry`.
+    std::span<const std::uint8_t> stream(Stream s, std::span<const std::uint8_t> file) const;
     // The bytes of a section: a view into `file` (the bytes that were walked) or into
     // `geometry`. The caller keeps `file` alive.
     std::span<const std::uint8_t> bytes(const SectionInfo& s, std::span<const std::uint8_t> file) const;

@@ -7,20 +7,10 @@ namespace vosk {
 
 namespace {
 
-// The records of a counted section, or nothing when the level has none.
-std::span<const std::uint8_t> RecordsOf(const LevelMap& map, LevelBytes file, std::string_view name) {
-    const SectionInfo* s = map.findAny(name);
-    return s ? map.records(*s, file) : std::span<const std::uint8_t>();
-}
-
-std::span<const std::uint8_t> StreamOf(const LevelMap& map, const RoomInfo& room, LevelBytes file) {
-    return room.stream == Stream::Geometry ? std::span<const std::uint8_t>(map.geometry) : file;
-}
-
 // `count` records of `size` bytes at `offset` of the room's stream; the walk has checked they fit.
 std::span<const std::uint8_t> RoomList(const LevelMap& map, const RoomInfo& room, LevelBytes file,
                                        std::uint64_t offset, std::uint64_t count, std::uint32_t size) {
-    auto stream = StreamOf(map, room, file);
+    auto stream = map.stream(room.stream, file);
     std::uint64_t bytes = count * size;
     if (offset > stream.size() || bytes > stream.size() - offset) return {};
     return stream.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes));
@@ -56,6 +46,11 @@ std::vector<std::uint16_t> Words(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+std::span<const std::uint8_t> SectionRecords(const LevelMap& map, LevelBytes file, std::string_view name) {
+    const SectionInfo* s = map.findAny(name);
+    return s ? map.records(*s, file) : std::span<const std::uint8_t>();
+}
+
 std::uint64_t SectionCount(const LevelMap& map, std::string_view name) {
     const SectionInfo* s = map.findAny(name);
     return s ? s->count : 0;
@@ -63,7 +58,7 @@ std::uint64_t SectionCount(const LevelMap& map, std::string_view name) {
 
 std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file) {
     const std::uint32_t size = sizes::Item(map.version);
-    auto records = RecordsOf(map, file, section::kItems);
+    auto records = SectionRecords(map, file, section::kItems);
     std::vector<ItemRecord> items;
     for (std::size_t at = 0; at + size <= records.size(); at += size) {
         const std::uint8_t* p = records.data() + at;
@@ -75,18 +70,18 @@ std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file) {
 
 std::vector<MoveableRecord> ReadMoveables(const LevelMap& map, LevelBytes file) {
     const LevelVersion v = map.version;
-    return RecordsBy(RecordsOf(map, file, section::kMoveables), sizes::Moveable(v), "moveables",
+    return RecordsBy(SectionRecords(map, file, section::kMoveables), sizes::Moveable(v), "moveables",
                      [v](ByteReader& in) { return ReadLevelMoveable(in, v); });
 }
 
 std::vector<StaticMeshRecord> ReadStaticMeshes(const LevelMap& map, LevelBytes file) {
-    return RecordsBy(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh, "static meshes",
+    return RecordsBy(SectionRecords(map, file, section::kStaticMeshes), sizes::kStaticMesh, "static meshes",
                      [](ByteReader& in) { return ReadStaticMesh(in); });
 }
 
 std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes file) {
     const LevelVersion v = map.version;
-    return RecordsBy(RecordsOf(map, file, section::kObjectTextures), sizes::ObjectTexture(v), "object textures",
+    return RecordsBy(SectionRecords(map, file, section::kObjectTextures), sizes::ObjectTexture(v), "object textures",
                      [v](ByteReader& in) { return ReadObjectTexture(in, v); });
 }
 
@@ -103,15 +98,15 @@ std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file) {
 }
 
 std::vector<std::uint32_t> ReadSpriteSequenceIds(const LevelMap& map, LevelBytes file) {
-    return FirstWordsOf(RecordsOf(map, file, section::kSpriteSequences), sizes::kSpriteSequence);
+    return FirstWordsOf(SectionRecords(map, file, section::kSpriteSequences), sizes::kSpriteSequence);
 }
 
 std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file) {
-    return Words(RecordsOf(map, file, section::kFloorData));
+    return Words(SectionRecords(map, file, section::kFloorData));
 }
 
 std::vector<std::uint16_t> ReadAnimatedTextureWords(const LevelMap& map, LevelBytes file) {
-    return Words(RecordsOf(map, file, section::kAnimatedTextures));
+    return Words(SectionRecords(map, file, section::kAnimatedTextures));
 }
 
 std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file) {
@@ -124,7 +119,7 @@ std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file) {
 }
 
 std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes file) {
-    auto records = RecordsOf(map, file, section::kSoundSources);
+    auto records = SectionRecords(map, file, section::kSoundSources);
     std::vector<SoundSourceRecord> sources;
     for (std::size_t at = 0; at + sizes::kSoundSource <= records.size(); at += sizes::kSoundSource) {
         const std::uint8_t* p = records.data() + at;

@@ -61,6 +61,8 @@ std::vector<PlacedStatic> ReadRoomStatics(const LevelMap& map, LevelBytes file);
 std::vector<std::uint16_t> ReadRoomFaceTextures(const LevelMap& map, LevelBytes file);
 // The animated texture words as stored (group count, then per group n-1 and n numbers).
 std::vector<std::uint16_t> ReadAnimatedTextureWords(const LevelMap& map, LevelBytes file);
+// The records of a section, without its count field (empty when the level has no such section).
+std::span<const std::uint8_t> SectionRecords(const LevelMap& map, LevelBytes file, std::string_view name);
 // The count field of a section (0 when the level has no such section).
 std::uint64_t SectionCount(const LevelMap& map, std::string_view name);
 

@@ -53,7 +53,7 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
     r.numDataWords = in.u32();
 
     std::uint64_t dataStart = in.absolutePos();
-    r.vertices = CountedList(in, l.vertex);
+    r.vertices = CountedList(in, l.vertex, &r.verticesOffset);
     r.rectangles = CountedList(in, sizes::kRoomRectangle, &r.rectanglesOffset);
     r.triangles = CountedList(in, sizes::kRoomTriangle, &r.trianglesOffset);
     r.sprites = CountedList(in, sizes::kRoomSprite);

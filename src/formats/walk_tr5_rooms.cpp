@@ -17,6 +17,10 @@ enum Field : std::uint32_t {
     kEndSDOffset = 12,
     kStartSDOffset = 16,
     kEndPortalOffset = 24,
+    kRoomX = 28,
+    kRoomZ = 36,
+    kYBottom = 40,
+    kYTop = 44,
     kNumZSectors = 48,
     kNumXSectors = 50,
     kNumLights = 56,
@@ -44,6 +48,7 @@ public:
 
     std::uint16_t u16(Field f) const { return LoadU16(header_.data() + f - kLabelAndSize); }
     std::uint32_t u32(Field f) const { return LoadU32(header_.data() + f - kLabelAndSize); }
+    std::int32_t i32(Field f) const { return static_cast<std::int32_t>(u32(f)); }
 
     // Position relative to the data start.
     std::uint64_t here() const { return room_.absolutePos() - (labelAt_ + sizes::kTr5RoomHeader); }
@@ -91,6 +96,10 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     r.tr5.endSDOffset = h.u32(kEndSDOffset);
     r.tr5.startSDOffset = h.u32(kStartSDOffset);
     r.tr5.endPortalOffset = h.u32(kEndPortalOffset);
+    r.x = h.i32(kRoomX);
+    r.z = h.i32(kRoomZ);
+    r.yBottom = h.i32(kYBottom);
+    r.yTop = h.i32(kYTop);
     r.zSectors = h.u16(kNumZSectors);
     r.xSectors = h.u16(kNumXSectors);
     r.lights = h.u16(kNumLights);
@@ -155,6 +164,7 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     if (r.triangles % 2 != 0) room.skip(2);  // keeps the vertices 4-byte aligned
     h.expectHere(kVerticesOffset, "VerticesOffset", "the vertices start at");
 
+    r.verticesOffset = room.absolutePos();
     room.skip(room.requireRecords(layerVertices, sizes::kTr5Vertex));
     r.vertices = static_cast<std::uint32_t>(layerVertices);
     // The game's own levels count 28 bytes a vertex and nothing after them; levels written by

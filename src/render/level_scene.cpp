@@ -18,16 +18,10 @@ constexpr std::uint16_t kDoubleSided = 0x8000;
 constexpr std::uint16_t kTextureMask = 0x7FFF;
 constexpr std::array<std::uint8_t, 3> kUntextured{128, 128, 128};
 
-// TR5 room header fields, counted from the "XELA" label.
-constexpr std::uint32_t kTr5RoomX = 28;
-constexpr std::uint32_t kTr5RoomZ = 36;
+// TR5 layer fields.
 constexpr std::uint32_t kTr5LayerVertices = 0;   // u16
 constexpr std::uint32_t kTr5LayerRectangles = 6;
 constexpr std::uint32_t kTr5LayerTriangles = 8;
-
-std::span<const std::uint8_t> StreamOf(const LevelMap& map, const RoomInfo& room, std::span<const std::uint8_t> file) {
-    return room.stream == Stream::Geometry ? std::span<const std::uint8_t>(map.geometry) : file;
-}
 
 // `count` records of `size` bytes at `offset`; the walk has checked that they fit, this
 // checks again so that a map that does not belong to these bytes cannot read past them.
@@ -94,12 +88,11 @@ private:
 };
 
 void AddClassicRoom(SceneBuilder& b, const LevelMap& map, const RoomInfo& r, std::span<const std::uint8_t> file) {
-    auto stream = StreamOf(map, r, file);
-    auto header = Slice(stream, r.offset, 1, 22);
-    const float roomX = static_cast<float>(static_cast<std::int32_t>(LoadU32(header.data())));
-    const float roomZ = static_cast<float>(static_cast<std::int32_t>(LoadU32(header.data() + 4)));
+    auto stream = map.stream(r.stream, file);
+    const float roomX = static_cast<float>(r.x);
+    const float roomZ = static_cast<float>(r.z);
     const std::uint32_t vertexSize = sizes::RoomVertex(map.version);
-    auto vertices = Slice(stream, r.offset + 22, r.vertices, vertexSize);
+    auto vertices = Slice(stream, r.verticesOffset, r.vertices, vertexSize);
 
     const std::uint32_t first = b.vertexCount();
     for (std::uint32_t i = 0; i < r.vertices; ++i) {
@@ -117,12 +110,11 @@ void AddClassicRoom(SceneBuilder& b, const LevelMap& map, const RoomInfo& r, std
 // A TR5 room keeps its faces and vertices in layers: each layer's faces (rectangles, then
 // triangles) number the vertices of that layer from 0 (as TR-Rando's TR5RoomBuilder reads them).
 void AddTr5Room(SceneBuilder& b, const RoomInfo& r, std::span<const std::uint8_t> file) {
-    auto header = Slice(file, r.offset, 1, sizes::kTr5RoomHeader);
-    const float roomX = static_cast<float>(static_cast<std::int32_t>(LoadU32(header.data() + kTr5RoomX)));
-    const float roomZ = static_cast<float>(static_cast<std::int32_t>(LoadU32(header.data() + kTr5RoomZ)));
+    const float roomX = static_cast<float>(r.x);
+    const float roomZ = static_cast<float>(r.z);
     auto layers = Slice(file, r.tr5.dataStart + r.tr5.layerOffset, r.tr5.numLayers, sizes::kTr5Layer);
     std::uint64_t faceAt = r.rectanglesOffset;
-    std::uint64_t vertexAt = r.tr5.dataStart + r.tr5.verticesOffset;
+    std::uint64_t vertexAt = r.verticesOffset;
     for (std::uint32_t k = 0; k < r.tr5.numLayers; ++k) {
         const std::uint8_t* layer = layers.data() + std::size_t{k} * sizes::kTr5Layer;
         const std::uint32_t vertexCount = LoadU16(layer + kTr5LayerVertices);

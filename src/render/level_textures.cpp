@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/level_records.h"
 #include "formats/record_sizes.h"
 #include "render/pages.h"
 #include "support/byte_reader.h"
@@ -11,12 +12,6 @@ namespace vosk::render {
 
 namespace {
 
-std::span<const std::uint8_t> RecordsOf(const LevelMap& map, std::span<const std::uint8_t> file,
-                                        std::string_view name) {
-    const SectionInfo* s = map.findAny(name);
-    return s ? map.records(*s, file) : std::span<const std::uint8_t>();
-}
-
 constexpr std::uint16_t kAdditive = 2;  // the object texture's blending mode
 
 }  // namespace
@@ -25,14 +20,14 @@ std::vector<Page> ReadLevelPages(const LevelMap& map, std::span<const std::uint8
     switch (map.version) {
         case LevelVersion::Tr1:
         case LevelVersion::Tub: {
-            auto pages = RecordsOf(map, file, section::kPages8);
-            auto palette = RecordsOf(map, file, section::kPalette);
+            auto pages = SectionRecords(map, file, section::kPages8);
+            auto palette = SectionRecords(map, file, section::kPalette);
             if (palette.size() != sizes::kPalette) return {};
             return DecodePages8(pages.first(pages.size() - pages.size() % sizes::kPage8), palette);
         }
         case LevelVersion::Tr2:
         case LevelVersion::Tr3: {
-            auto pages = RecordsOf(map, file, section::kPages16);
+            auto pages = SectionRecords(map, file, section::kPages16);
             return DecodePages16(pages.first(pages.size() - pages.size() % sizes::kPage16));
         }
         case LevelVersion::Tr4:
@@ -53,21 +48,15 @@ float CornerCoordinate(std::uint8_t fraction, std::uint8_t pixel) {
 }
 
 std::vector<FaceTexture> ReadLevelObjectTextures(const LevelMap& map, std::span<const std::uint8_t> file) {
-    const std::uint32_t size = sizes::ObjectTexture(map.version);
-    // TR4 and TR5 keep a flags word between the page word and the corners.
-    const std::uint32_t cornersAt = sizes::IsTr4Family(map.version) ? 6 : 4;
-    auto records = RecordsOf(map, file, section::kObjectTextures);
     std::vector<FaceTexture> textures;
-    textures.reserve(records.size() / size);
-    for (std::size_t at = 0; at + size <= records.size(); at += size) {
-        const std::uint8_t* p = records.data() + at;
+    for (const ObjectTexture& o : ReadObjectTextures(map, file)) {
         FaceTexture t;
-        t.page = static_cast<std::uint16_t>(LoadU16(p + 2) & 0x7FFF);
+        t.page = static_cast<std::uint16_t>(o.tile & 0x7FFF);
         // TR1 has covering and see-through textures only; from TR2 on mode 2 adds its light.
-        t.additive = !sizes::IsTr1Family(map.version) && LoadU16(p) == kAdditive;
-        for (int k = 0; k < 4; ++k) {
-            const std::uint8_t* corner = p + cornersAt + 4 * k;
-            t.uv[k] = {CornerCoordinate(corner[0], corner[1]), CornerCoordinate(corner[2], corner[3])};
+        t.additive = !sizes::IsTr1Family(map.version) && o.attribute == kAdditive;
+        for (std::size_t k = 0; k < o.corners.size(); ++k) {
+            const TextureCorner& c = o.corners[k];
+            t.uv[k] = {CornerCoordinate(c.xCoordinate, c.xPixel), CornerCoordinate(c.yCoordinate, c.yPixel)};
         }
         textures.push_back(t);
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "formats/level_map.h"
 #include "tools/levelgen/levelgen.h"
@@ -59,6 +61,15 @@ std::vector<gen::GenOptions> Shapes(LevelVersion v) {
     return shapes;
 }
 
+// A room vertex coordinate: a float in TR5, a signed 16-bit word before it.
+float VertexCoordinate(LevelVersion v, const std::uint8_t* p) {
+    if (v != LevelVersion::Tr5) return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    const std::uint32_t bits = p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 std::string Describe(const gen::GenOptions& o) {
     return std::string(VersionName(o.version)) + " seed " + std::to_string(o.seed) + " rooms " +
            std::to_string(o.rooms);
@@ -108,6 +119,20 @@ TEST(GeneratedLevels, WalkExactlyToTheirEndWhereTheGeneratorWroteThem) {
                 EXPECT_EQ(r.staticMeshes, g.staticMeshes.size());
                 EXPECT_EQ(r.alternateRoom, g.alternateRoom);
                 EXPECT_EQ(r.flags, g.flags);
+                EXPECT_EQ(r.x, g.x);
+                EXPECT_EQ(r.z, g.z);
+                EXPECT_EQ(r.yBottom, g.yBottom);
+                EXPECT_EQ(r.yTop, g.yTop);
+                if (!g.vertices.empty()) {
+                    // The last vertex, read where the walk says the vertices start as the game reads it.
+                    const std::size_t last = g.vertices.size() - 1;
+                    const std::size_t size = v == LevelVersion::Tr5 ? 28 : v < LevelVersion::Tr2 ? 8 : 12;
+                    auto stream = r.stream == Stream::Geometry ? std::span<const std::uint8_t>(map.geometry)
+                                                               : std::span<const std::uint8_t>(bytes);
+                    ASSERT_LE(r.verticesOffset + (last + 1) * size, stream.size());
+                    const std::uint8_t* p = stream.data() + r.verticesOffset + last * size;
+                    EXPECT_EQ(VertexCoordinate(v, p + (v == LevelVersion::Tr5 ? 8 : 4)), g.vertices[last].z);
+                }
                 if (v == LevelVersion::Tr5) {
                     auto fog = std::count_if(g.lights.begin(), g.lights.end(), [](const gen::RoomLight& l) {
                         return l.type == static_cast<std::uint8_t>(gen::LightType::FogBulb);
