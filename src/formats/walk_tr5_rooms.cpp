@@ -4,6 +4,7 @@
 // against where the sections really lie.
 
 #include "formats/record_sizes.h"
+#include "formats/tr5_room_fields.h"
 #include "formats/walk_parts.h"
 
 namespace vosk::walk {
@@ -12,34 +13,7 @@ namespace {
 
 constexpr std::uint32_t kLabelAndSize = 8;
 
-// Header field offsets, counted from the label.
-enum Field : std::uint32_t {
-    kEndSDOffset = 12,
-    kStartSDOffset = 16,
-    kEndPortalOffset = 24,
-    kRoomX = 28,
-    kRoomZ = 36,
-    kYBottom = 40,
-    kYTop = 44,
-    kNumZSectors = 48,
-    kNumXSectors = 50,
-    kNumLights = 56,
-    kNumStaticMeshes = 58,
-    kAlternateGroupWord = 60,
-    kAlternateRoom = 84,
-    kFlags = 86,
-    kNumTriangles = 144,
-    kNumRectangles = 148,
-    kLightDataSize = 156,
-    kNumLights2 = 160,
-    kNumFogBulbs = 164,
-    kNumLayers = 176,
-    kLayerOffset = 180,
-    kVerticesOffset = 184,
-    kPolyOffset = 188,
-    kPolyOffset2 = 192,
-    kVertexDataSize = 196,
-};
+using namespace tr5room;
 
 class Tr5RoomWalk {
 public:
@@ -148,9 +122,9 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     std::uint64_t layerVertices = 0, layerRectangles = 0, layerTriangles = 0;
     for (std::uint32_t k = 0; k < r.tr5.numLayers; ++k) {
         auto layer = room.bytes(sizes::kTr5Layer);
-        layerVertices += LoadU32(layer.data());
-        layerRectangles += LoadU16(layer.data() + 6);
-        layerTriangles += LoadU16(layer.data() + 8);
+        layerVertices += LoadU32(layer.data() + kLayerVertices);
+        layerRectangles += LoadU16(layer.data() + kLayerRectangles);
+        layerTriangles += LoadU16(layer.data() + kLayerTriangles);
     }
     h.expect(kNumRectangles, "NumRectangles", r.rectangles, layerRectangles, "the layers hold");
     h.expect(kNumTriangles, "NumTriangles", r.triangles, layerTriangles, "the layers hold");

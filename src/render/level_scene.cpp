@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/record_sizes.h"
+#include "formats/tr5_room_fields.h"
 #include "render/level_textures.h"
 #include "render/light.h"
 #include "support/byte_reader.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr std::uint16_t kDoubleSided = 0x8000;
 constexpr std::uint16_t kTextureMask = 0x7FFF;
 constexpr std::array<std::uint8_t, 3> kUntextured{128, 128, 128};
-
-// TR5 layer fields.
-constexpr std::uint32_t kTr5LayerVertices = 0;   // u16
-constexpr std::uint32_t kTr5LayerRectangles = 6;
-constexpr std::uint32_t kTr5LayerTriangles = 8;
 
 // `count` records of `size` bytes at `offset`; the walk has checked that they fit, this
 // checks again so that a map that does not belong to these bytes cannot read past them.
@@ -117,9 +113,9 @@ void AddTr5Room(SceneBuilder& b, const RoomInfo& r, std::span<const std::uint8_t
     std::uint64_t vertexAt = r.verticesOffset;
     for (std::uint32_t k = 0; k < r.tr5.numLayers; ++k) {
         const std::uint8_t* layer = layers.data() + std::size_t{k} * sizes::kTr5Layer;
-        const std::uint32_t vertexCount = LoadU16(layer + kTr5LayerVertices);
-        const std::uint32_t rectangleCount = LoadU16(layer + kTr5LayerRectangles);
-        const std::uint32_t triangleCount = LoadU16(layer + kTr5LayerTriangles);
+        const std::uint32_t vertexCount = LoadU32(layer + tr5room::kLayerVertices);
+        const std::uint32_t rectangleCount = LoadU16(layer + tr5room::kLayerRectangles);
+        const std::uint32_t triangleCount = LoadU16(layer + tr5room::kLayerTriangles);
 
         const std::uint32_t first = b.vertexCount();
         auto vertices = Slice(file, vertexAt, vertexCount, sizes::kTr5Vertex);

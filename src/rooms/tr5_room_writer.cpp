@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/record_sizes.h"
+#include "formats/tr5_room_fields.h"
 #include "rooms/room_writer_parts.h"
 
 namespace vosk {
@@ -13,18 +14,8 @@ constexpr std::uint32_t kCd = 0xCDCDCDCDu;  // the filler word of unused header 
 // Words of the layer record that carry no room value.
 constexpr std::uint32_t kLayerWords[] = {0x0036362Cu, 0x022E1DE4u, 0x01651DB0u};
 
-// Header fields patched after the room's sections are written, as offsets from the label.
-enum PatchedField : std::size_t {
-    kRoomDataSize = 4,
-    kEndSDOffset = 12,
-    kStartSDOffset = 16,
-    kEndPortalOffset = 24,
-    kLayerOffset = 180,
-    kVerticesOffset = 184,
-    kPolyOffset = 188,
-    kPolyOffset2 = 192,
-    kVertexDataSize = 196,
-};
+// The header fields patched once the room's sections are written.
+using namespace tr5room;
 
 class RoomPatcher {
 public:
@@ -32,7 +23,7 @@ public:
 
     std::size_t dataStart() const { return label_ + sizes::kTr5RoomHeader; }
     // Writes `value` into the header field.
-    void patch(PatchedField f, std::uint64_t value) {
+    void patch(Field f, std::uint64_t value) {
         if (value > UINT32_MAX) {
             throw LevelError(ErrorKind::Overflow,
                              "room " + std::to_string(index_) + " is too large for its 32-bit offsets (" +
@@ -42,7 +33,7 @@ public:
         out_.patchU32(label_ + f, static_cast<std::uint32_t>(value));
     }
     // The field receives the current position relative to the data start.
-    void patchHere(PatchedField f) { patch(f, out_.pos() - dataStart()); }
+    void patchHere(Field f) { patch(f, out_.pos() - dataStart()); }
 
 private:
     ByteWriter& out_;
