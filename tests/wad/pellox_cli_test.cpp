@@ -1,14 +1,13 @@
 // pellox-cli as a user runs it: exit codes, printed log lines, the files it leaves.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <fstream>
 #include <optional>
 #include <regex>
 
 #include "wad/wad_reader.h"
 #include "wad/wad_writer.h"
+#include "test_support/program_run.h"
 #include "wad_test_support.h"
 
 using namespace vosk;
@@ -17,22 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int exit = -1;
-    std::string out, err;
-};
+using CliRun = vosk::test::ProgramRun;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-CliRun Cli(const std::string& args, const fs::path& dir) {
-    const std::string cmd = std::string(PELLOX_CLI) + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
-                            (dir / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
-}
+CliRun Cli(const std::string& args, const fs::path& dir) { return vosk::test::RunProgram(PELLOX_CLI, args, dir); }
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 // pellox-cli's object pictures as a user makes them: the PNG read back with libpng (as any
 // picture viewer reads it), its size and pixels; and the refusals with their exit codes.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,8 @@
 #include "formats/level_version.h"
 #include "support/binary_file.h"
 #include "test_support/box_objects.h"
+#include "test_support/png_read.h"
+#include "test_support/program_run.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace {
@@ -20,22 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using vosk::LevelVersion;
 
-struct CliRun {
-    int exit = -1;
-    std::string out, err;
-};
+using CliRun = vosk::test::ProgramRun;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-CliRun Cli(const std::string& args, const fs::path& dir) {
-    const std::string cmd = std::string(PELLOX_CLI) + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
-                            (dir / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
-}
+CliRun Cli(const std::string& args, const fs::path& dir) { return vosk::test::RunProgram(PELLOX_CLI, args, dir); }
 
 fs::path FreshDir(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("vosk_preview_" + name);
@@ -44,23 +31,9 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using Picture = vosk::test::DecodedPng;
 
-Picture ReadPng(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    Picture p;
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return {};
-    return p;
-}
+Picture ReadPng(const fs::path& path) { return vosk::test::DecodePngFile(path.string()); }
 
 struct Statistics {
     std::size_t drawn = 0;          // pixels unlike the corner pixel (the background)
