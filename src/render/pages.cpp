@@ -1,5 +1,6 @@
 #include "render/pages.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,20 @@ std::size_t WholePages(std::span<const std::uint8_t> bytes, std::size_t pageByte
     return bytes.size() / pageBytes;
 }
 
+// Every whole page of `pages`, `pageBytes` apart; `texel(page, i, px)` writes texel i's RGBA.
+template <class Texel>
+std::vector<Page> DecodeEach(std::span<const std::uint8_t> pages, std::size_t pageBytes, const char* what,
+                             Texel texel) {
+    std::vector<Page> out(WholePages(pages, pageBytes, what));
+    for (std::size_t p = 0; p < out.size(); ++p) {
+        out[p].rgba.resize(kTexels * 4);
+        const std::uint8_t* in = pages.data() + p * pageBytes;
+        std::uint8_t* px = out[p].rgba.data();
+        for (std::size_t i = 0; i < kTexels; ++i) texel(in, i, px + 4 * i);
+    }
+    return out;
+}
+
 // 5 bits to 8, the top bits repeated below so that 31 is 255 and 0 is 0.
 std::uint8_t Widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 // The palette's 6-bit VGA levels to 8 bits the same way.
@@ -31,55 +46,42 @@ std::array<std::uint8_t, 4> Argb1555ToRgba(std::uint16_t w) {
             static_cast<std::uint8_t>((w & 0x8000u) ? 255 : 0)};
 }
 
-std::vector<Page> DecodePages8(std::span<const std::uint8_t> pages, std::span<const std::uint8_t> palette) {
-    if (palette.size() != sizes::kPalette) throw std::invalid_argument("the palette must hold 768 bytes");
-    const std::size_t count = WholePages(pages, sizes::kPage8, "8-bit pages");
-    std::vector<Page> out(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        out[p].rgba.resize(kTexels * 4);
-        const std::uint8_t* in = pages.data() + p * sizes::kPage8;
-        std::uint8_t* px = out[p].rgba.data();
-        for (std::size_t i = 0; i < kTexels; ++i, px += 4) {
-            const unsigned index = in[i];
-            px[0] = Widen6(palette[index * 3]);
-            px[1] = Widen6(palette[index * 3 + 1]);
-            px[2] = Widen6(palette[index * 3 + 2]);
-            px[3] = index == 0 ? 0 : 255;
-        }
+Palette DecodePalette(std::span<const std::uint8_t> vga) {
+    Palette out{};
+    for (std::size_t i = 0; i < out.size() && 3 * i + 2 < vga.size(); ++i) {
+        for (std::size_t c = 0; c < 3; ++c) out[i][c] = Widen6(vga[3 * i + c]);
     }
     return out;
+}
+
+std::vector<Page> DecodePages8(std::span<const std::uint8_t> pages, std::span<const std::uint8_t> palette) {
+    if (palette.size() != sizes::kPalette) throw std::invalid_argument("the palette must hold 768 bytes");
+    const Palette colours = DecodePalette(palette);
+    auto texel = [&colours](const std::uint8_t* in, std::size_t i, std::uint8_t* px) {
+        const unsigned index = in[i];
+        std::copy(colours[index].begin(), colours[index].end(), px);
+        px[3] = index == 0 ? 0 : 255;
+    };
+    return DecodeEach(pages, sizes::kPage8, "8-bit pages", texel);
 }
 
 std::vector<Page> DecodePages16(std::span<const std::uint8_t> pages) {
-    const std::size_t count = WholePages(pages, sizes::kPage16, "16-bit pages");
-    std::vector<Page> out(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        out[p].rgba.resize(kTexels * 4);
-        const std::uint8_t* in = pages.data() + p * sizes::kPage16;
-        std::uint8_t* px = out[p].rgba.data();
-        for (std::size_t i = 0; i < kTexels; ++i, px += 4) {
-            auto rgba = Argb1555ToRgba(static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
-            std::copy(rgba.begin(), rgba.end(), px);
-        }
-    }
-    return out;
+    auto texel = [](const std::uint8_t* in, std::size_t i, std::uint8_t* px) {
+        auto rgba = Argb1555ToRgba(static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+        std::copy(rgba.begin(), rgba.end(), px);
+    };
+    return DecodeEach(pages, sizes::kPage16, "16-bit pages", texel);
 }
 
 std::vector<Page> DecodePages32(std::span<const std::uint8_t> pages) {
-    const std::size_t count = WholePages(pages, sizes::kPage32, "32-bit pages");
-    std::vector<Page> out(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        out[p].rgba.resize(kTexels * 4);
-        const std::uint8_t* in = pages.data() + p * sizes::kPage32;
-        std::uint8_t* px = out[p].rgba.data();
-        for (std::size_t i = 0; i < kTexels; ++i, px += 4, in += 4) {
-            px[0] = in[2];
-            px[1] = in[1];
-            px[2] = in[0];
-            px[3] = in[3];
-        }
-    }
-    return out;
+    auto texel = [](const std::uint8_t* in, std::size_t i, std::uint8_t* px) {
+        const std::uint8_t* argb = in + 4 * i;  // B, G, R, A
+        px[0] = argb[2];
+        px[1] = argb[1];
+        px[2] = argb[0];
+        px[3] = argb[3];
+    };
+    return DecodeEach(pages, sizes::kPage32, "32-bit pages", texel);
 }
 
 }  // namespace vosk::render

@@ -20,6 +20,12 @@ std::vector<Page> DecodePages16(std::span<const std::uint8_t> pages);
 // `pages`: whole 262144-byte pages of little-endian ARGB words.
 std::vector<Page> DecodePages32(std::span<const std::uint8_t> pages);
 
+// The 256 colours of a palette of 6-bit VGA levels as RGB8, widened as the 8-bit pages are,
+// so a coloured face and a texel of the same entry look alike. Entries past the end of a
+// shorter palette stay black.
+using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
+Palette DecodePalette(std::span<const std::uint8_t> vga);
+
 // One ARGB1555 word as RGBA8: 5-bit levels widened to 8 bits (31 gives 255).
 std::array<std::uint8_t, 4> Argb1555ToRgba(std::uint16_t word);
 

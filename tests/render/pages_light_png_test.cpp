@@ -36,6 +36,31 @@ TEST(Pages, EightBitPagesGoThroughThePaletteWithIndexZeroTransparent) {
     EXPECT_THROW(render::DecodePages8(std::vector<std::uint8_t>(65535), palette), std::invalid_argument);
 }
 
+// Coloured faces take the palette's colours as the 8-bit pages show them: each 6-bit level
+// widened with its top bits repeated below; only the low six bits of a byte count.
+TEST(Pages, PaletteColoursAreWidenedAsThePagesWidenThem) {
+    struct Case {
+        std::uint8_t stored;
+        std::uint8_t widened;
+    };
+    const Case cases[] = {{0, 0}, {1, 4}, {16, 65}, {32, 130}, {63, 255}, {64 + 32, 130}, {255, 255}};
+    std::vector<std::uint8_t> palette(768, 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) palette[3 * (i + 1) + 1] = cases[i].stored;  // green
+    const render::Palette colours = render::DecodePalette(palette);
+    std::vector<std::uint8_t> pages(65536, 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) pages[i] = static_cast<std::uint8_t>(i + 1);
+    const std::vector<render::Page> decoded = render::DecodePages8(pages, palette);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(int{cases[i].stored});
+        EXPECT_EQ(colours[i + 1], (std::array<std::uint8_t, 3>{0, cases[i].widened, 0}));
+        EXPECT_EQ(TexelOf(decoded[0], static_cast<int>(i), 0), (Rgba{0, cases[i].widened, 0, 255}));
+    }
+    // A palette cut short leaves the entries it lacks black.
+    const render::Palette cut = render::DecodePalette(std::span<const std::uint8_t>(palette).first(3 * 2 + 2));
+    EXPECT_EQ(cut[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(cut[2], (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
 TEST(Pages, SixteenAndThirtyTwoBitTexelsKeepTheirChannelsAndAlpha) {
     struct Case16 {
         std::uint16_t word;
