@@ -31,6 +31,19 @@ void CheckTableSize(std::size_t size, std::size_t limit, const char* table) {
     }
 }
 
+// `user` takes records `first` to `first + n - 1` (n > 0) of `table`, which holds `count`: they
+// must be there, and their copies, placed from `at`, must stay in reach of a 16-bit index.
+void CheckRun(const std::string& user, const char* uses, std::uint32_t first, std::uint32_t n, std::uint32_t count,
+              const char* table, std::uint32_t at) {
+    if (first + n > count) {
+        throw LevelError(ErrorKind::IndexOutOfRange,
+                         user + " uses " + uses + " " + std::to_string(first) + " to " + std::to_string(first + n - 1) +
+                             " of " + std::to_string(count),
+                         {"level", table, ErrorPlace::kNoOffset});
+    }
+    CheckTableSize(at + n - 1, 0xFFFF, table);
+}
+
 // Lays the records out again, one run per animated moveable.
 class Layout {
 public:
@@ -110,14 +123,8 @@ private:
         if (n == 0) return static_cast<std::uint16_t>(std::min<std::uint32_t>(at, 0xFFFF));
         const auto key = std::make_tuple(run, first, n);
         if (auto it = done_.find(key); it != done_.end()) return it->second;
-        if (first + n > level_.stateChanges.count) {
-            throw LevelError(ErrorKind::IndexOutOfRange,
-                             "animation " + std::to_string(animation) + " uses state changes " + std::to_string(first) +
-                                 " to " + std::to_string(first + n - 1) + " of " +
-                                 std::to_string(level_.stateChanges.count),
-                             {"level", "state changes", ErrorPlace::kNoOffset});
-        }
-        CheckTableSize(at + n - 1, 0xFFFF, "state changes");
+        CheckRun("animation " + std::to_string(animation), "state changes", first, n, level_.stateChanges.count,
+                 "state changes", at);
         for (std::uint32_t s = first; s < first + n; ++s) {
             const std::uint8_t* in = &level_.stateChanges.bytes[std::size_t{s} * sizes::kStateChange];
             std::uint8_t change[sizes::kStateChange];
@@ -133,14 +140,8 @@ private:
         const std::uint32_t first = LoadU16(in + kFirstDispatch), n = LoadU16(in + kDispatchCount);
         const std::uint32_t at = static_cast<std::uint32_t>(out.animDispatches.bytes.size() / sizes::kAnimDispatch);
         if (n == 0) return static_cast<std::uint16_t>(std::min<std::uint32_t>(at, 0xFFFF));
-        if (first + n > level_.animDispatches.count) {
-            throw LevelError(ErrorKind::IndexOutOfRange,
-                             "state change " + std::to_string(change) + " uses dispatches " + std::to_string(first) +
-                                 " to " + std::to_string(first + n - 1) + " of " +
-                                 std::to_string(level_.animDispatches.count),
-                             {"level", "animation dispatches", ErrorPlace::kNoOffset});
-        }
-        CheckTableSize(at + n - 1, 0xFFFF, "animation dispatches");
+        CheckRun("state change " + std::to_string(change), "dispatches", first, n, level_.animDispatches.count,
+                 "animation dispatches", at);
         for (std::uint32_t d = first; d < first + n; ++d) {
             std::uint8_t dispatch[sizes::kAnimDispatch];
             std::copy_n(&level_.animDispatches.bytes[std::size_t{d} * sizes::kAnimDispatch], sizes::kAnimDispatch,

@@ -189,10 +189,13 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
         const char* what;
         std::function<LoadedLevel()> level;
         ErrorKind kind;
+        const char* detail;   // what the message says of the run
+        const char* section;  // the table the error names
     };
     const std::vector<Case> cases = {
         {"two sharing 40000 animations: more than a 16-bit index reaches",
-         [] { return LevelWith(std::vector<Anim>(40000), {{0, true}, {0, true}}); }, ErrorKind::Overflow},
+         [] { return LevelWith(std::vector<Anim>(40000), {{0, true}, {0, true}}); }, ErrorKind::Overflow,
+         "animations: 80000 records", "animations"},
         {"a state change past the table",
          [] {
              LoadedLevel level = LevelWith({{0, {0}}, {0, {}}}, {{1, true}, {0, true}});
@@ -200,7 +203,7 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
              level.stateChanges.bytes.clear();
              return level;
          },
-         ErrorKind::IndexOutOfRange},
+         ErrorKind::IndexOutOfRange, "animation 0 uses state changes 0 to 0 of 0", "state changes"},
         {"a dispatch past the table",
          [] {
              LoadedLevel level = LevelWith({{0, {0}}, {0, {}}}, {{1, true}, {0, true}});
@@ -208,7 +211,7 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
              level.animDispatches.bytes.clear();
              return level;
          },
-         ErrorKind::IndexOutOfRange},
+         ErrorKind::IndexOutOfRange, "state change 0 uses dispatches 0 to 0 of 0", "animation dispatches"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,6 +222,8 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
             ADD_FAILURE() << "laid out";
         } catch (const LevelError& e) {
             EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.what();
+            EXPECT_EQ(e.place().section, c.section);
         }
     }
 }
