@@ -6,7 +6,8 @@ packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
           xvfb xauth xdotool
           desktop-file-utils shared-mime-info
-          wine wine64 gcc-mingw-w64-x86-64-win32)
+          wine wine64 gcc-mingw-w64-x86-64-win32
+          g++-mingw-w64-x86-64-posix dpkg-dev)
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -7,7 +7,7 @@
 
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
-#include "app/convert/gui/external_program.h"
+#include "app/convert/room_compiler.h"
 #include "app/common/program_folder.h"
 
 namespace vosk::gui {

@@ -103,7 +103,7 @@ TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
     EXPECT_NE(RunCli(swapped, dir), 0);
     EXPECT_NE(ReadText(dir / "err.txt").find("Cannot select a TR4 level as base level"), std::string::npos);
 
-    // A room file is not this command's business.
+    // A room file needs the editor's folder, whose compiler turns it into a TR4 level first.
     std::string room = "'" + (dir / "room.tom").string() + "' '" + (dir / "base.tr2").string() + "' '" +
                        (dir / "other.tr2").string() + "'";
     EXPECT_NE(RunCli(room, dir), 0);

@@ -3,14 +3,16 @@
 // levelinfo --limits LEVEL: the level's counts against its own version's engine limits; exits 5
 // when a count is past one.
 
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "formats/level_map.h"
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
+#include "support/file_names.h"
+#include "support/program_arguments.h"
 #include "tools/levelinfo/print_map.h"
 
 namespace {
@@ -32,13 +34,14 @@ int main(int argc, char** argv) {
     bool json = false;
     bool meshes = false;
     bool limits = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) json = true;
-        else if (std::strcmp(argv[i], "--meshes") == 0) meshes = true;
-        else if (std::strcmp(argv[i], "--limits") == 0) limits = true;
-        else if (!path && argv[i][0] != '-') path = argv[i];
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
+    for (const std::string& arg : args) {
+        if (arg == "--json") json = true;
+        else if (arg == "--meshes") meshes = true;
+        else if (arg == "--limits") limits = true;
+        else if (!path && !arg.starts_with('-')) path = arg.c_str();
         else {
-            std::cerr << "levelinfo: unknown argument " << argv[i] << "\n";
+            std::cerr << "levelinfo: unknown argument " << arg << "\n";
             path = nullptr;
             break;
         }
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(path, "level");
+        std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(vosk::PathFromUtf8(path), "level");
         vosk::WalkOptions options;
         options.walkMeshes = meshes;
         vosk::LevelMap map = vosk::WalkLevel(bytes, path, "level", options);

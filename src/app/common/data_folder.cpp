@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "support/file_names.h"
+#include "support/program_arguments.h"
 #include "wad/object_names.h"
 
 #ifndef VOSK_DATA_FROM_BIN
@@ -11,10 +13,10 @@
 namespace vosk {
 
 std::filesystem::path ProgramFolder() {
+    const std::string exe = RunningProgramFile();
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return std::filesystem::current_path(ec);
-    return exe.parent_path();
+    if (exe.empty()) return std::filesystem::current_path(ec);
+    return PathFromUtf8(exe).parent_path();
 }
 
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {

@@ -1,6 +1,7 @@
 // convert-cli: one conversion without a window. Log lines go to standard output as they
 // happen and to "vosk.log" in the work folder; the exit status is 0 only when the conversion
-// reached "Conversion done". --check-only runs the compatibility check alone (standard output
+// reached "Conversion done". A room-file source is first compiled by the level editor's
+// tom2pc.exe (--editor-folder), as the window's "Build level" does. --check-only runs the compatibility check alone (standard output
 // only, nothing written); --strict runs it first and converts only when it finds nothing.
 
 #include <cstdio>
@@ -10,12 +11,15 @@
 
 #include "app/common/data_folder.h"
 #include "app/convert/convert_cli_args.h"
+#include "app/convert/room_compiler.h"
 #include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
 #include "compiler/texture_optimiser.h"
 #include "support/command_help.h"
 #include "support/errors.h"
+#include "support/file_names.h"
 #include "support/log_sinks.h"
+#include "support/program_arguments.h"
 
 namespace {
 
@@ -39,17 +43,18 @@ constexpr int kCheckFound = 5;
 
 int main(int argc, char** argv) {
     if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert-cli", vosk::ConvertCliUsage())) return *status;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
         std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage().c_str());
         return 2;
     }
-    if (!vosk::IsTr4SourcePath(parsed->source)) {
+    const bool roomFile = !vosk::IsTr4SourcePath(parsed->source);
+    if (roomFile && parsed->editorFolder.empty()) {
         std::fprintf(stderr,
-                     "convert-cli: '%s' does not end in TR4. Room files (.tom) must first be compiled into a TR4 "
-                     "level with the level editor's tom2pc.exe; convert-cli converts TR4 levels only.\n",
+                     "convert-cli: '%s' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
+                     "by the level editor's tom2pc.exe: name the editor's folder with --editor-folder DIR.\n",
                      parsed->source.c_str());
         return 2;
     }
@@ -58,24 +63,45 @@ int main(int argc, char** argv) {
     if (!parsed->workFolderGiven) options.workFolder = programFolder;
     options.optimiserPath = programFolder / "toptimizer.exe";
 
+    fs::path source = vosk::PathFromUtf8(parsed->source);
+    const fs::path base = vosk::PathFromUtf8(parsed->base);
     vosk::Log log;
     LineSink lines;
     log.addSink(lines);
+    // The editor's compiler runs from its own folder, so it is given the room file's full path.
+    auto compileRoomFile = [&]() -> bool {
+        if (!roomFile) return true;
+        std::error_code ec;
+        const fs::path room = fs::absolute(source, ec);
+        auto compiled = vosk::CompileRoomFile(vosk::PathFromUtf8(parsed->editorFolder),
+                                              vosk::Utf8FromPath(ec ? source : room), log);
+        if (!compiled) {
+            std::fprintf(stderr, "convert-cli: the level editor's %s could not be started\n", vosk::kRoomCompiler);
+            return false;
+        }
+        source = *compiled;
+        return true;
+    };
     const vosk::CheckOptions checkOptions{options.eraseItems, options.eraseStaticMeshes};
     try {
         if (parsed->checkOnly) {
-            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!compileRoomFile()) return 4;
+            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
             if (!warnings) return 3;
             return *warnings == 0 ? 0 : kCheckFound;
         }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
+        if (!compileRoomFile()) {
+            log.removeSink(file);
+            return 4;
+        }
         if (options.optimiseTextures) {
             if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
                 log.WriteLog(*warning);
         }
         if (parsed->strict) {
-            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
             if (!warnings) {
                 log.removeSink(file);
                 return 3;
@@ -87,7 +113,7 @@ int main(int argc, char** argv) {
                 return kCheckFound;
             }
         }
-        vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
+        vosk::ConvertResult result = vosk::ConvertLevel(source, base, vosk::PathFromUtf8(parsed->newLevel), options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;
         std::fprintf(stderr, "convert-cli: %s\n", result.message.c_str());

@@ -12,8 +12,10 @@
 
 #include "app/common/data_folder.h"
 #include "support/command_help.h"
+#include "support/file_names.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
+#include "support/program_arguments.h"
 #include "support/text.h"
 #include "wad/extraction.h"
 #include "wad/wad_reader.h"
@@ -47,7 +49,7 @@ int Check(const std::string& path, vosk::Log& log) {
 }
 
 int Extract(const std::string& level, const std::string& out, const std::string& workDir, vosk::Log& log) {
-    vosk::Extraction extraction(vosk::DataFolder(vosk::ProgramFolder()), workDir, log);
+    vosk::Extraction extraction(vosk::DataFolder(vosk::ProgramFolder()), vosk::PathFromUtf8(workDir), log);
     if (!extraction.Open(level)) return 1;
     if (!extraction.Prepare()) return 1;
     return extraction.Save(out) ? 0 : 1;
@@ -61,11 +63,12 @@ int main(int argc, char** argv) {
     std::string workDir;
     std::string check;
     bool checking = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--work-dir" || arg == "--check") {
-            if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
-            (arg == "--check" ? check : workDir) = argv[++i];
+            if (i + 1 >= args.size()) return Usage((arg + " needs a value").c_str());
+            (arg == "--check" ? check : workDir) = args[++i];
             if (arg == "--check") checking = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
