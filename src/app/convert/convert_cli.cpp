@@ -68,13 +68,16 @@ int main(int argc, char** argv) {
     vosk::Log log;
     LineSink lines;
     log.addSink(lines);
-    // The editor's compiler runs from its own folder, so it is given the room file's full path.
+    // The editor's compiler runs from its own folder, so it is given full paths.
     auto compileRoomFile = [&]() -> bool {
         if (!roomFile) return true;
-        std::error_code ec;
-        const fs::path room = fs::absolute(source, ec);
-        auto compiled = vosk::CompileRoomFile(vosk::PathFromUtf8(parsed->editorFolder),
-                                              vosk::Utf8FromPath(ec ? source : room), log);
+        auto absolute = [](const fs::path& p) {
+            std::error_code ec;
+            fs::path full = fs::absolute(p, ec);
+            return ec ? p : full;
+        };
+        auto compiled = vosk::CompileRoomFile(absolute(vosk::PathFromUtf8(parsed->editorFolder)),
+                                              vosk::Utf8FromPath(absolute(source)), log);
         if (!compiled) {
             std::fprintf(stderr, "convert-cli: the level editor's %s could not be started\n", vosk::kRoomCompiler);
             return false;

@@ -59,6 +59,14 @@ std::optional<std::string> RoomCompilerEndLine(bool normalExit, int status) {
 std::optional<std::filesystem::path> CompileRoomFile(const std::filesystem::path& trleFolder,
                                                      const std::string& roomFile, Log& log) {
     log.WriteLog("Compiling TOM");
+    // Checked here, so that a missing compiler reads the same on every system (through wine
+    // it would only be an exit status of wine's).
+    const std::filesystem::path compiler = trleFolder / kRoomCompiler;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(compiler, ec)) {
+        log.WriteLog(RoomCompilerNotStartedLine(Utf8FromPath(compiler), "there is no such file"));
+        return std::nullopt;
+    }
     std::optional<std::filesystem::path> wine;
     if (auto found = FindProgramInPath("wine")) wine = *found;
     const std::optional<ExternalCommand> command = RoomCompilerCommand(trleFolder, roomFile, wine);
