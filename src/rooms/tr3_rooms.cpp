@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rooms/room_rules.h"
+#include "support/colour.h"
 #include "rooms/room_writer_parts.h"
 
 namespace vosk {
@@ -20,6 +21,17 @@ void CheckStaticSlots(Tr4Room& room, int index, Reporter& report) {
         s.MeshID = 0;
         report.WriteLog("              Tomb Raider may crash while loading this level!");
     }
+}
+
+// The TR3 game draws a vertex and a static mesh's colour at half the TR4 game's strength.
+// The vertex's other light word is not drawn by TR3; it gets the same value so that readers
+// showing it agree with the game.
+void ScaleLightToTr3(Tr4Room& room) {
+    for (auto& v : room.Vertices) {
+        v.Colour = Tr4ColourOnTr3Scale(v.Colour);
+        v.Lighting = static_cast<std::int16_t>(v.Colour);
+    }
+    for (auto& s : room.StaticMeshes) s.Shade1 = Tr4ColourOnTr3Scale(s.Shade1);
 }
 
 void WriteTr3AmbientAndLights(ByteWriter& out, Tr4Room& room) {
@@ -57,6 +69,7 @@ void Tr4ToTr3(std::vector<Tr4Room>& rooms, bool eraseStatics, Reporter& report, 
         int index = static_cast<int>(i);
         AppendFaceTextures(room, faces);
         CheckStaticSlots(room, index, report);
+        ScaleLightToTr3(room);
         room.Tr3Lights.clear();
         for (const auto& l : room.Lights) room.Tr3Lights.push_back(ConvertToTr3Light(l, SourceRoomPlace(index)));
         if (eraseStatics) room.NumStaticMeshes = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert_fixture.h"
@@ -30,6 +31,14 @@ Bytes Tr3TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
     return w.take();
 }
 
+// The TR3 game draws a light colour at half TR4's strength: each 5-bit channel is doubled and
+// held at 31, bit 15 untouched.
+std::uint16_t OnTr3Scale(std::uint16_t w) {
+    const unsigned red = (w >> 10) & 31, green = (w >> 5) & 31, blue = w & 31;
+    auto twice = [](unsigned c) { return std::min(2 * c, 31u); };
+    return static_cast<std::uint16_t>((w & 0x8000) | (twice(red) << 10) | (twice(green) << 5) | twice(blue));
+}
+
 void CheckRoom(const Tr4Room& got, const gen::Room& src, const ConvertOptions& o, const TextureCheck& textures) {
     CheckKeptRoomFields(got, src, textures);
     EXPECT_EQ(got.NumDataWords, (12 * src.vertices.size() + 10 * src.rectangles.size() + 8 * src.triangles.size() +
@@ -37,7 +46,9 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, const ConvertOptions& o
     ASSERT_EQ(got.Vertices.size(), src.vertices.size());
     for (std::size_t i = 0; i < src.vertices.size(); ++i) {
         const auto& v = src.vertices[i];
-        EXPECT_EQ(got.Vertices[i], (RoomVertex{v.x, v.y, v.z, v.lighting, v.attributes, v.colour}));
+        const std::uint16_t colour = OnTr3Scale(v.colour);
+        EXPECT_EQ(got.Vertices[i],
+                  (RoomVertex{v.x, v.y, v.z, static_cast<std::int16_t>(colour), v.attributes, colour}));
     }
     ASSERT_EQ(got.Sectors.size(), src.sectors.size());
     for (std::size_t i = 0; i < src.sectors.size(); ++i) {
@@ -65,7 +76,8 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, const ConvertOptions& o
         for (std::size_t i = 0; i < src.staticMeshes.size(); ++i) {
             const auto& s = src.staticMeshes[i];
             std::uint16_t slot = static_cast<std::int16_t>(s.meshId) > 49 ? 0 : s.meshId;
-            EXPECT_EQ(got.StaticMeshes[i], (RoomStaticMesh{s.x, s.y, s.z, s.rotation, s.shade1, s.shade2, slot}));
+            EXPECT_EQ(got.StaticMeshes[i],
+                      (RoomStaticMesh{s.x, s.y, s.z, s.rotation, OnTr3Scale(s.shade1), s.shade2, slot}));
         }
     }
     EXPECT_EQ(got.WaterScheme, src.waterScheme);

@@ -47,6 +47,23 @@ TEST(Colour, SplitsFiveBitComponentsUnscaled) {
     }
 }
 
+TEST(Colour, Tr4ColourOnTr3ScaleDoublesEachChannelAndClamps) {
+    struct Case {
+        unsigned in, out;
+    } channels[] = {{0, 0}, {1, 2}, {8, 16}, {15, 30}, {16, 31}, {20, 31}, {31, 31}};
+    for (int shift : {0, 5, 10}) {
+        for (const auto& c : channels) {
+            for (std::uint16_t bit15 : {0x0000, 0x8000}) {
+                const auto word = static_cast<std::uint16_t>(bit15 | (c.in << shift));
+                EXPECT_EQ(Tr4ColourOnTr3Scale(word), bit15 | (c.out << shift))
+                    << "channel at bit " << shift << ", value " << c.in << ", bit 15 " << bit15;
+            }
+        }
+    }
+    // Channels are independent: each keeps its own value.
+    EXPECT_EQ(Tr4ColourOnTr3Scale((3u << 10) | (16u << 5) | 31u), (6u << 10) | (31u << 5) | 31u);
+}
+
 TEST(Numeric, RoundsHalvesToEvenAndChecksRange) {
     EXPECT_EQ(RoundHalfEvenI32(1024.5, "fade"), 1024);
     EXPECT_EQ(RoundHalfEvenI32(1025.5, "fade"), 1026);
