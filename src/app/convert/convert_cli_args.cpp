@@ -46,12 +46,13 @@ std::string ConvertCliUsage() {
         "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW. A room file\n"
         "is first compiled by tom2pc.exe in the level editor's folder DIR (through wine where that\n"
         "is not Windows), and the level it leaves in DIR/DATA is converted.\n"
-        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed,\n"
-        "5 the compatibility check found something (--check-only, --strict; no level written).\n"
+        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed (or\n"
+        "tom2pc.exe could not be started), 5 the compatibility check found something\n"
+        "(--check-only, --strict; no level written).\n"
         "Options:\n";
     for (const OptionHelp& o : kOptions) {
         std::string spelling = o.spelling;
-        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 20), ' ');
+        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 21), ' ');
         text += "  " + spelling + o.meaning + "\n";
     }
     return text;
