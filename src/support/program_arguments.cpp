@@ -13,25 +13,12 @@
 namespace vosk {
 
 #ifdef _WIN32
-namespace {
-
-std::string Utf8FromWide(const wchar_t* wide) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(bytes) - 1);
-    return text;
-}
-
-}  // namespace
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
     std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
+    for (int i = 1; i < count; ++i) args.push_back(Utf8FromPath(std::filesystem::path(wide[i])));
     ::LocalFree(wide);
     return args;
 }
@@ -43,7 +30,7 @@ std::string RunningProgramFile() {
         if (n == 0) return {};
         if (n < name.size()) {
             name.resize(n);
-            return Utf8FromWide(name.c_str());
+            return Utf8FromPath(std::filesystem::path(name));
         }
         name.resize(name.size() * 2);
     }
