@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The zip as a Windows user gets it: the three programs, their data files and README.txt (with
+# Windows line ends) in one folder named like the zip; unpacked into a folder with a space and a
+# non-ASCII letter, the programs find their data beside themselves and, with no --work-dir,
+# keep vosk.log there too.
+# Usage: unpacked_zip.sh ZIP LINUX_BIN
+set -uo pipefail
+zip=$(realpath "$1"); linux=$(realpath "$2")
+[ -f "$zip" ] || { echo "SKIP: $zip was not built"; exit 77; }
+windows=$(mktemp -d)  # filled from the zip below; wine_common.sh checks the programs there
+name=$(basename "$zip" .zip)
+unzip -q "$zip" -d "$windows" || { echo "FAIL: $zip does not unpack"; exit 1; }
+windows="$windows/$name"
+here=$(dirname "$0")
+. "$here/wine_common.sh"
+trap 'wineserver -k 2>/dev/null; rm -rf "$tmp" "$(dirname "$windows")"' EXIT
+
+expected=(README.txt convert-cli.exe levelinfo.exe pellox-cli.exe tr5ids.bin wad.sam wad.sfx wad.swd)
+[ "$(cd "$windows" && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+  fail "the zip's folder holds: $(cd "$windows" && ls | tr '\n' ' ')"
+grep -q $'\r$' "$windows/README.txt" || fail "README.txt does not end its lines the Windows way"
+version=$("$linux/convert-cli" --version | awk '{print $2}')
+grep -q "VOSK $version" "$windows/README.txt" || fail "README.txt does not name version $version"
+for f in tr5ids.bin wad.sam wad.sfx wad.swd; do same_bytes "data file $f" "$linux/$f" "$windows/$f"; done
+
+# Unpacked where a user might put it.
+unpacked="$tmp/Programmes ü/vosk"
+mkdir -p "$(dirname "$unpacked")" && cp -r "$windows" "$unpacked"
+"$linux/levelgen" --version tr4 --seed 51 "$tmp/source.tr4" >/dev/null
+"$linux/levelgen" --version tr2 --seed 52 "$tmp/base.tr2" >/dev/null
+cd "$tmp"
+wine "$unpacked/convert-cli.exe" source.tr4 base.tr2 new.tr2 >convert.out 2>&1 ||
+  fail "convert-cli.exe from the unpacked zip: $(tr -d '\r' <convert.out | tail -n 3)"
+[ -f "$unpacked/vosk.log" ] || fail "no vosk.log beside the unpacked programs"
+"$linux/convert-cli" source.tr4 base.tr2 linux.tr2 --work-dir "$tmp" >/dev/null 2>&1
+same_bytes "the level of the unpacked convert-cli.exe" linux.tr2 new.tr2
+wine "$unpacked/pellox-cli.exe" source.tr4 set.wad >extract.out 2>&1 ||
+  fail "pellox-cli.exe from the unpacked zip: $(tr -d '\r' <extract.out | tail -n 3)"
+"$linux/pellox-cli" source.tr4 linux.wad >/dev/null 2>&1
+same_bytes "the object set of the unpacked pellox-cli.exe" linux.wad set.wad
+
+[ "$failed" = 0 ] && echo "the unpacked zip's programs ran and found their files"
+exit $failed
