@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "wad/animation_ranges.h"
 #include "wad/level_loader.h"
 #include "wad/object_textures.h"
 #include "wad/texture_map.h"
@@ -53,10 +54,16 @@ bool Extraction::Prepare() {
         PreparedSet set;
         set.samples = RebuildObjectTextures(*level_, report_);
         set.meshes = ConvertMeshes(*level_, report_);
+        // Mirrored rectangles on sample 0 use a copy of it, the first sample after the level's.
+        if (set.meshes.mirroredOnSampleZero > 0) set.samples.push_back(set.samples.at(0));
         WadAnimations animations = ConvertAnimations(*level_, report_);
-        set.animations = std::move(animations.records);
+        SetAnimationTables tables =
+            LayOutAnimations(*level_, std::move(animations.records), SetMoveables(*level_, report_), report_);
+        set.animations = std::move(tables.records);
+        set.stateChanges = std::move(tables.stateChanges);
+        set.animDispatches = std::move(tables.animDispatches);
         set.frames = std::move(animations.frames);
-        set.moveables = SetMoveables(*level_, report_);
+        set.moveables = std::move(tables.moveables);
         set.meshPointers = RemapMeshPointers(level_->meshPointers, set.meshes);
         set.textureMap = RebuildTextureMap(*level_, report_);
         prepared_ = std::move(set);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 namespace vosk {
 
@@ -31,13 +32,37 @@ Texel CornerTexel(const TextureSample& s, RectCorner c) {
 
 }  // namespace
 
+std::optional<FaceWord> ReadFaceWord(bool quad, std::uint16_t word) {
+    const bool mirrored = (word & kMirrorBit) != 0;
+    if (!quad) {
+        return FaceWord{static_cast<std::uint16_t>(word & kSampleIndexMask), static_cast<std::uint16_t>((word >> 12) & 7),
+                        mirrored};
+    }
+    if (word == 0x8000) return std::nullopt;
+    const int value = static_cast<std::int16_t>(word);
+    return FaceWord{static_cast<std::uint16_t>(std::abs(value)), 0, mirrored};
+}
+
+std::uint16_t FaceWordOf(bool quad, const FaceWord& f) {
+    if (!quad) {
+        if (f.sample >= kMaxSamples || f.shape > 7) throw std::invalid_argument("no triangle texture word holds these");
+        return static_cast<std::uint16_t>(f.sample | (f.shape << 12) | (f.mirrored ? kMirrorBit : 0));
+    }
+    if (f.sample > kMaxRectangleSample || f.shape != 0 || (f.mirrored && f.sample == 0)) {
+        throw std::invalid_argument("no rectangle texture word holds these");
+    }
+    // Two's complement: minus the sample, read back as a negative number.
+    return f.mirrored ? static_cast<std::uint16_t>(0x10000 - f.sample) : f.sample;
+}
+
 bool ReadableShape(bool quad, std::uint16_t word) {
-    const std::uint16_t shape = ShapeOf(word);
-    return quad ? shape == 0 : shape % 2 == 0;
+    const auto f = ReadFaceWord(quad, word);
+    return f && f->shape % 2 == 0;
 }
 
 std::array<Texel, 4> ReaderTexels(const TextureSample& s, bool quad, std::uint16_t word) {
-    const Order& order = OrderOf(quad, ShapeOf(word), (word & kMirrorBit) != 0);
+    const FaceWord f = ReadFaceWord(quad, word).value();
+    const Order& order = OrderOf(quad, f.shape, f.mirrored);
     std::array<Texel, 4> texels{};
     for (int i = 0; i < (quad ? 4 : 3); ++i) texels[i] = CornerTexel(s, order[i]);
     return texels;
@@ -49,7 +74,7 @@ std::array<Texel, 4> LevelTexels(const ObjectTexture& t) {
     return texels;
 }
 
-FacePlacement PlaceFace(const ObjectTexture& t, const TextureSample& s, std::uint16_t index, bool quad) {
+FacePlacement PlaceFace(const ObjectTexture& t, const TextureSample& s, bool quad) {
     const int corners = quad ? 4 : 3;
     const std::array<Texel, 4> level = LevelTexels(t);
     FacePlacement best;
@@ -68,8 +93,7 @@ FacePlacement PlaceFace(const ObjectTexture& t, const TextureSample& s, std::uin
                 }
                 if (cost < bestCost) {
                     bestCost = cost;
-                    best.word = static_cast<std::uint16_t>(index | (shape << 12) | (mirrored ? kMirrorBit : 0));
-                    best.rotation = rotation;
+                    best = {shape, mirrored, rotation, true};
                     if (cost == 0) return best;
                 }
             }

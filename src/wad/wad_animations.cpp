@@ -122,25 +122,14 @@ WadAnimations ConvertAnimations(const LoadedLevel& level, Reporter& report) {
 
 std::vector<MoveableRecord> SetMoveables(const LoadedLevel& level, Reporter& report) {
     std::vector<MoveableRecord> kept;
-    std::set<std::uint16_t> keptStarts;
-    for (const auto& m : level.moveables) {
-        if (m.meshCount != 0) keptStarts.insert(m.animation);
-    }
     for (std::size_t i = 0; i < level.moveables.size(); ++i) {
         const MoveableRecord& m = level.moveables[i];
         if (m.meshCount != 0) {
             kept.push_back(m);
             continue;
         }
-        std::string line = "Moveable " + std::to_string(i) + " (slot " + std::to_string(m.objectId) +
-                           ") has no meshes: left out of the set";
-        // A reader counts a moveable's animations up to the next one's first, so animations
-        // only this moveable started now count as the moveable's before it.
-        if (!kept.empty() && kept.back().animation < m.animation && m.animation < level.animations.count &&
-            !keptStarts.contains(m.animation)) {
-            line += "; its animations from " + std::to_string(m.animation) + " on count as the previous moveable's";
-        }
-        report.WriteLog(line);
+        report.WriteLog("Moveable " + std::to_string(i) + " (slot " + std::to_string(m.objectId) +
+                        ") has no meshes: left out of the set");
     }
     return kept;
 }

@@ -2,8 +2,8 @@
 // The animations, keyframes and moveables an object set stores. Sets hold 40-byte animation
 // records and keyframes in the layout of TR2 and later; TR1-TR3 levels hold 32-byte records
 // (no lateral speed and acceleration) and TR1 levels an older keyframe layout, which are
-// converted here. Moveables without meshes are left out, keeping every other moveable's
-// animation range.
+// converted here. Moveables without meshes are left out (animation_ranges.h keeps every other
+// moveable's animations its own).
 
 #include <cstdint>
 #include <vector>

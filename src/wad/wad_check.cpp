@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/byte_reader.h"
+#include "wad/animation_ranges.h"
 #include "wad/face_textures.h"
 #include "wad/wad_animations.h"
 #include "wad/wad_meshes.h"
@@ -62,18 +63,32 @@ void CheckMeshes(const WadContents& wad, Problems& out) {
     }
     if (!meshes) return;
     for (const auto& m : *meshes) {
+        const std::string mesh = "the mesh at byte " + Str(m.offset);
+        const int lights = m.normalCount < 0 ? -m.normalCount : m.normalCount;
+        if (m.vertexCount > 0 && lights != m.vertexCount) {
+            out.Add("meshes", mesh + " has " + Str(static_cast<std::uint64_t>(m.vertexCount)) + " vertices and " +
+                                  (m.normalCount == 0 ? std::string("neither normals nor shades")
+                                                      : std::to_string(lights) +
+                                                            (m.normalCount > 0 ? " normals" : " shades")) +
+                                  ": readers need one normal or one shade per vertex");
+        }
         for (std::size_t k = 0; k < m.polygons.size(); ++k) {
             const WadPolygon& p = m.polygons[k];
             const bool quad = p.shape == kShapeRectangle;
-            const std::string which = "polygon " + Str(k) + " of the mesh at byte " + Str(m.offset);
-            if (!wad.samples.empty() && SampleIndexOf(p.texture) >= wad.samples.size()) {
-                out.Add("polygons", which + " uses texture sample " + Str(SampleIndexOf(p.texture)) + " of " +
-                                        Str(wad.samples.size()));
+            const std::string which = "polygon " + Str(k) + " of " + mesh;
+            const std::optional<FaceWord> face = ReadFaceWord(quad, p.texture);
+            if (!face) {
+                out.Add("polygons", which + " (a quad) has texture word 0x8000, which readers cannot take (minus "
+                                            "32768 has no 16-bit value)");
+                continue;
             }
-            if (!ReadableShape(quad, p.texture)) {
-                out.Add("polygons", which + " (" + (quad ? "a quad" : "a triangle") + ") has shape " +
-                                        Str(ShapeOf(p.texture)) + ": readers know " +
-                                        (quad ? "0 only" : "0, 2, 4 and 6 only"));
+            if (!wad.samples.empty() && face->sample >= wad.samples.size()) {
+                out.Add("polygons",
+                        which + " uses texture sample " + Str(face->sample) + " of " + Str(wad.samples.size()));
+            }
+            if (face->shape % 2 != 0) {
+                out.Add("polygons", which + " (a triangle) has shape " + Str(face->shape) +
+                                        ": readers know 0, 2, 4 and 6 only");
             }
         }
     }
@@ -106,13 +121,16 @@ void CheckObjects(const WadContents& wad, Problems& out) {
             out.Add("moveables", which + " uses meshes " + Str(m.firstMesh) + " to " +
                                      Str(m.firstMesh + m.meshCount - 1) + " of " + Str(pointers) + " mesh pointers");
         }
-        // A reader gives a moveable the animations up to where the next one's start.
+        // A reader gives a moveable the animations up to where the next animated one's start;
+        // 65535 says the moveable has none.
+        if (m.animation == kNoAnimations) continue;
+        const std::uint32_t end = ReaderAnimationEnd(wad.moveables, i, animations);
         if (m.animation > animations) {
             out.Add("moveables", which + " starts its animations at " + Str(m.animation) + " of " + Str(animations));
-        } else if (i + 1 < wad.moveables.size() && wad.moveables[i + 1].animation < m.animation) {
-            out.Add("moveables", "moveable " + Str(i + 1) + " starts its animations at " +
-                                     Str(wad.moveables[i + 1].animation) + ", before " + which + " (" +
-                                     Str(m.animation) + "): the animation ranges run backwards");
+        } else if (end < m.animation) {
+            out.Add("moveables", "the next animated moveable after " + which + " starts its animations at " +
+                                     Str(end) + ", before this one's (" + Str(m.animation) +
+                                     "): the animation ranges run backwards");
         }
     }
     for (std::size_t i = 0; i < wad.staticMeshes.size(); ++i) {

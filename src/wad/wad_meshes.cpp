@@ -39,6 +39,9 @@ public:
 
     // Faces whose texture is no rectangle on its page, given the nearest corners.
     std::size_t inexactFaces() const { return inexact_; }
+    std::size_t mirroredOnSampleZero() const { return mirroredOnZero_; }
+    std::uint16_t sampleZeroCopy() const { return sampleZeroCopy_; }
+    std::size_t meshesGivenShades() const { return givenShades_; }
 
     LevelMesh Read(ByteReader& in) {
         LevelMesh m;
@@ -69,8 +72,16 @@ public:
         out.bytes(m.centreAndRadius);
         out.i16(m.vertexCount);
         out.bytes(m.vertices);
-        out.i16(m.normalCount);
-        out.bytes(m.normalsOrShades);
+        if (m.vertexCount > 0 && m.normalCount == 0) {
+            // Readers need a normal or a shade per vertex; the level gives neither, so the mesh
+            // is lit evenly, at full light.
+            out.i16(static_cast<std::int16_t>(-m.vertexCount));
+            for (std::int16_t v = 0; v < m.vertexCount; ++v) out.i16(kFullLightShade);
+            ++givenShades_;
+        } else {
+            out.i16(m.normalCount);
+            out.bytes(m.normalsOrShades);
+        }
         out.i16(CheckedI16(static_cast<std::int64_t>(m.polygons.size()),
                            ("polygon count of mesh " + std::to_string(index)).c_str()));
         for (const auto& p : m.polygons) {
@@ -118,16 +129,27 @@ private:
                                                     std::to_string(index) + " lies outside the " +
                                                     std::to_string(level_.objectTextures.size()) + " object textures");
         }
-        if (index >= kMaxSamples) {
+        // A triangle's word has 12 bits for its sample, a rectangle's 15.
+        const std::uint32_t addressable = quad ? kMaxRectangleSample + 1 : kMaxSamples;
+        if (index >= addressable) {
             in.fail(ErrorKind::IndexOutOfRange, "texture index " + std::to_string(index) + " is beyond the " +
-                                                    std::to_string(kMaxSamples) +
-                                                    " texture samples an object set can address");
+                                                    std::to_string(addressable) + " texture samples an object set's " +
+                                                    (quad ? "rectangles" : "triangles") + " can address");
         }
-        const FacePlacement placed = PlaceFace(level_.objectTextures[index], samples_[index], index, quad);
+        const FacePlacement placed = PlaceFace(level_.objectTextures[index], samples_[index], quad);
         const auto turned = p.vertices;
         const int corners = quad ? 4 : 3;
         for (int c = 0; c < corners; ++c) p.vertices[c] = turned[(c + placed.rotation) % corners];
-        p.texture = placed.word;
+        FaceWord fields{index, placed.shape, placed.mirrored};
+        if (quad && placed.mirrored && index == 0) {
+            // Minus 0 is 0: the face takes the copy of sample 0 that follows the level's samples.
+            sampleZeroCopy_ = static_cast<std::uint16_t>(CheckedI16(
+                static_cast<std::int64_t>(level_.objectTextures.size()), "index of the copy of texture sample 0",
+                in.place()));
+            fields.sample = sampleZeroCopy_;
+            ++mirroredOnZero_;
+        }
+        p.texture = FaceWordOf(quad, fields);
         inexact_ += !placed.exact;
     }
 
@@ -142,6 +164,9 @@ private:
     bool tr4Layout_;
     std::vector<TextureSample> samples_;
     std::size_t inexact_ = 0;
+    std::size_t mirroredOnZero_ = 0;
+    std::uint16_t sampleZeroCopy_ = 0;
+    std::size_t givenShades_ = 0;
 };
 
 }  // namespace
@@ -183,6 +208,17 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
                          {"object set", "mesh data", ErrorPlace::kNoOffset});
     }
     result.data = out.take();
+    result.mirroredOnSampleZero = converter.mirroredOnSampleZero();
+    result.sampleZeroCopy = converter.sampleZeroCopy();
+    result.meshesGivenShades = converter.meshesGivenShades();
+    if (result.mirroredOnSampleZero > 0) {
+        report.WriteLog("Mirrored rectangles on texture sample 0: " + std::to_string(result.mirroredOnSampleZero) +
+                        " (they use its copy, texture sample " + std::to_string(result.sampleZeroCopy) + ")");
+    }
+    if (result.meshesGivenShades > 0) {
+        report.WriteLog("Meshes with neither normals nor shades, given a full-light shade per vertex: " +
+                        std::to_string(result.meshesGivenShades));
+    }
     if (converter.inexactFaces() > 0) {
         report.WriteLog("Faces on textures that are no rectangle on their page (nearest corners taken): " +
                         std::to_string(converter.inexactFaces()));

@@ -103,10 +103,10 @@ std::vector<WadMesh> ReadWadMeshes(std::span<const std::uint8_t> meshData) {
         WadMesh m;
         m.offset = static_cast<std::uint32_t>(in.pos());
         in.skip(10);  // centre and radius
-        const std::int16_t vertices = in.i16();
+        const std::int16_t vertices = m.vertexCount = in.i16();
         if (vertices < 0) in.fail(ErrorKind::DamagedData, "negative vertex count");
         in.skip(in.requireRecords(static_cast<std::uint64_t>(vertices), 6));
-        const std::int16_t normals = in.i16();
+        const std::int16_t normals = m.normalCount = in.i16();
         in.skip(normals > 0 ? std::uint64_t(normals) * 6 : std::uint64_t(-std::int32_t{normals}) * 2);
         const std::int16_t polygons = in.i16();
         if (polygons < 0) in.fail(ErrorKind::DamagedData, "negative polygon count");

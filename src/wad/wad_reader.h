@@ -37,6 +37,8 @@ std::optional<WadContents> ReadWad(const std::string& path, Reporter& report);
 struct WadMesh {
     std::uint32_t offset = 0;  // first byte in the mesh data
     std::uint32_t size = 0;    // bytes, filler included
+    std::int16_t vertexCount = 0;
+    std::int16_t normalCount = 0;  // > 0 normals, < 0 minus the shades
     std::vector<WadPolygon> polygons;
 };
 
@@ -45,13 +47,17 @@ struct WadMesh {
 // number of quads. Throws LevelError when they do not end exactly at the end of the data.
 std::vector<WadMesh> ReadWadMeshes(std::span<const std::uint8_t> meshData);
 
-// What makes a set that reads whole still unusable by the format's readers: mesh data that is
-// not whole meshes back to back, a mesh pointer that is not the start of one, a polygon whose
-// texture word names no sample or a shape the readers do not know (triangles 0, 2, 4, 6,
-// quads 0), a sample that runs off its 256 x 256 page or names no page of the map, a moveable
-// without meshes or with meshes past the mesh pointers, a static mesh past the mesh pointers,
-// moveables whose animation ranges run backwards or past the animations, an animation whose
-// frames or state changes lie outside theirs. Empty when there is none.
+// What makes a set that reads whole still unusable by the format's readers, who take a
+// triangle's texture word as sample (low 12 bits), shape (bits 12-14) and mirror bit, and a
+// rectangle's as the absolute value of the signed word (negative: mirrored; 0x8000 has none):
+// mesh data that is not whole meshes back to back, a mesh pointer that is not the start of
+// one, a mesh with vertices but not one normal or one shade for each, a polygon whose texture
+// word names no sample, a triangle shape the readers do not know (0, 2, 4, 6) or a
+// rectangle's 0x8000, a sample that runs off its 256 x 256 page or names no page of the map,
+// a moveable without meshes or with meshes past the mesh pointers, a static mesh past the mesh
+// pointers, moveables whose animation ranges run backwards or past the animations (each
+// range ends where the next moveable whose index is not 65535 starts; 65535 has none), an
+// animation whose frames or state changes lie outside theirs. Empty when there is none.
 std::vector<std::string> CheckWadContents(const WadContents& wad);
 
 }  // namespace vosk

@@ -4,6 +4,7 @@
 #include "support/file_names.h"
 #include "support/file_replacement.h"
 #include "support/byte_writer.h"
+#include "wad/wad_animations.h"
 
 namespace vosk {
 
@@ -67,11 +68,11 @@ std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedS
     report.SetProgress(75);
 
     report.WriteLog("Writing animations...");
-    out.u32(level.animations.count);
+    out.u32(Count32(set.animations.size() / kWadAnimationBytes, "animations"));
     out.bytes(set.animations);
     report.SetProgress(80);
-    WriteRaw(out, level.stateChanges);
-    WriteRaw(out, level.animDispatches);
+    WriteRaw(out, set.stateChanges);
+    WriteRaw(out, set.animDispatches);
     WriteRaw(out, level.animCommands);
     report.SetProgress(85);
 

@@ -28,6 +28,8 @@ struct PreparedSet {
     WadMeshes meshes;
     std::vector<std::uint32_t> meshPointers;  // offsets into meshes.data
     std::vector<std::uint8_t> animations;     // 40-byte records
+    RawRecords stateChanges;                  // 6-byte records
+    RawRecords animDispatches;                // 8-byte records
     std::vector<std::uint8_t> frames;         // keyframes in the later layout
     std::vector<MoveableRecord> moveables;    // those with meshes
 };

@@ -2,6 +2,7 @@
 // set, then read back and compared with the level it came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -25,50 +26,171 @@ namespace {
 const fs::path kDataDir = VOSK_DATA_DIR;
 
 // The converted size of a mesh, counted from the generated mesh itself: 2 filler bytes after
-// an odd number of quads, textured and coloured.
+// an odd number of quads, textured and coloured; a shade per vertex where the level gives
+// neither normals nor shades.
 std::size_t WadMeshSize(const gen::Mesh& m, LevelVersion v) {
     const bool classic = !sizes::IsTr4Family(v);
     std::size_t rects = m.rectangles.size() + (classic ? m.colouredRectangles.size() : 0);
     std::size_t tris = m.triangles.size() + (classic ? m.colouredTriangles.size() : 0);
-    std::size_t normals = m.normals.empty() ? 2 * m.shades.size() : 6 * m.normals.size();
+    std::size_t normals = !m.normals.empty() ? 6 * m.normals.size()
+                          : !m.shades.empty() ? 2 * m.shades.size()
+                                              : 2 * m.vertices.size();
     return 10 + 2 + 6 * m.vertices.size() + 2 + normals + 2 + 14 * rects + 12 * tris + (rects % 2) * 2;
 }
 
-// Whether the set's polygon shows the level's face: its corners, turned some way, are the
-// level's corners, each on the texel the level gave it.
+// A face's texture word as the format's readers take it: a triangle's sample in the low 12
+// bits, its corner order in bits 12-14 and the mirror flag in bit 15; a rectangle's sample is
+// the absolute value of the word read as a signed number, mirrored when negative, and 0x8000
+// stops the reader.
+struct ReaderWord {
+    bool readable = true;
+    int sample = 0, shape = 0;
+    bool mirrored = false;
+};
+ReaderWord ReadAsReadersDo(bool quad, std::uint16_t word) {
+    if (!quad) return {true, word & 0x0FFF, (word >> 12) & 7, (word & 0x8000) != 0};
+    if (word == 0x8000) return {false};
+    const int value = static_cast<std::int16_t>(word);
+    return {true, value < 0 ? -value : value, 0, value < 0};
+}
+
+// The readers' table of sample corners (0 north-west, 1 north-east, 2 south-east, 3 south-west)
+// for each corner of a face as written: quads [mirrored], triangles [shape / 2][mirrored].
+constexpr int kReaderQuad[2][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+constexpr int kReaderTriangle[4][2][3] = {
+    {{0, 1, 3}, {1, 0, 2}}, {{1, 2, 0}, {0, 3, 1}}, {{2, 3, 1}, {3, 2, 0}}, {{3, 0, 2}, {2, 1, 3}}};
+
+Texel SampleCorner(const TextureSample& s, int corner) {
+    return {s.x + (corner == 1 || corner == 2 ? s.width : 0), s.y + (corner >= 2 ? s.height : 0)};
+}
+
+// Whether the set's polygon shows the level's face as a reader draws it: its corners, turned
+// some way, are the level's corners, each on the texel the level gave it.
 template <class Face>
 bool SameCornersOnSameTexels(const Face& face, const gen::ObjectTexture& t, const WadPolygon& p,
-                             const TextureSample& s) {
+                             const std::vector<TextureSample>& samples) {
     const int n = static_cast<int>(face.vertices.size());
-    const auto texels = ReaderTexels(s, n == 4, p.texture);
+    const ReaderWord w = ReadAsReadersDo(n == 4, p.texture);
+    if (!w.readable || w.sample >= static_cast<int>(samples.size()) || w.shape % 2 != 0) return false;
+    const TextureSample& s = samples[static_cast<std::size_t>(w.sample)];
     for (int turn = 0; turn < n; ++turn) {
         bool same = true;
         for (int i = 0; i < n; ++i) {
             const int c = (i + turn) % n;
+            const int corner = n == 4 ? kReaderQuad[w.mirrored][i] : kReaderTriangle[w.shape / 2][w.mirrored][i];
             same = same && p.vertices[i] == face.vertices[c] &&
-                   texels[i] == Texel{t.corners[c].xPixel, t.corners[c].yPixel};
+                   SampleCorner(s, corner) == Texel{t.corners[c].xPixel, t.corners[c].yPixel};
         }
         if (same) return true;
     }
     return false;
 }
 
-// The animations a reader gives each moveable: up to the next moveable's first.
+constexpr std::uint16_t kNone = 0xFFFF;  // a moveable without animations
+
+// The animations a reader gives each moveable of the set: from its index up to the next
+// index that is not 65535 (or the count); none for 65535.
 std::vector<std::pair<int, int>> ReaderRanges(const std::vector<MoveableRecord>& moveables, int count) {
     std::vector<std::pair<int, int>> ranges;
     for (std::size_t i = 0; i < moveables.size(); ++i) {
-        ranges.emplace_back(moveables[i].animation, i + 1 < moveables.size() ? moveables[i + 1].animation : count);
+        if (moveables[i].animation == kNone) {
+            ranges.emplace_back(0, 0);
+            continue;
+        }
+        int end = count;
+        for (std::size_t j = i + 1; j < moveables.size(); ++j) {
+            if (moveables[j].animation != kNone) {
+                end = moveables[j].animation;
+                break;
+            }
+        }
+        ranges.emplace_back(moveables[i].animation, end);
     }
     return ranges;
 }
 
-// The level's: a moveable's animations run up to the next first animation of any moveable.
+// The level's: a moveable's animations run up to the next greater first animation of any
+// moveable; none for 65535.
 std::pair<int, int> LevelRange(const std::vector<gen::Moveable>& moveables, std::size_t i, int count) {
+    if (moveables[i].animation == kNone) return {0, 0};
     int end = count;
     for (const auto& m : moveables) {
         if (m.animation > moveables[i].animation) end = std::min<int>(end, m.animation);
     }
     return {moveables[i].animation, end};
+}
+
+// A level animation record widened to the set's 40 bytes (TR1-TR3: lateral speeds 0).
+std::vector<std::uint8_t> Widened(const gen::Level& g, int a) {
+    const std::size_t size = sizes::Animation(g.version);
+    const std::uint8_t* in = &g.animations[static_cast<std::size_t>(a) * size];
+    if (size == kWadAnimationBytes) return {in, in + size};
+    std::vector<std::uint8_t> out(in, in + 16);
+    out.resize(24, 0);
+    out.insert(out.end(), in + 16, in + 32);
+    return out;
+}
+
+constexpr std::size_t kNextAnimation = 28, kStateChangeCount = 32, kFirstStateChange = 34;
+
+// The record without the two fields a layout renumbers: its next animation and where its
+// state changes start.
+std::vector<std::uint8_t> Unnumbered(std::vector<std::uint8_t> rec) {
+    for (std::size_t b : {kNextAnimation, kNextAnimation + 1, kFirstStateChange, kFirstStateChange + 1}) rec[b] = 0;
+    return rec;
+}
+
+// Checks that the set's animations of each moveable are the level's: the same records in the
+// same order, the same state changes and dispatches, and every next animation pointing at
+// the same animation (inside the moveable's own animations where the level's did).
+void CheckAnimationsOfEachMoveable(const gen::Level& g, const WadContents& wad, const std::vector<std::size_t>& kept) {
+    const int levelCount = static_cast<int>(g.animations.size() / sizes::Animation(g.version));
+    const int setCount = static_cast<int>(wad.animations.count);
+    const auto readers = ReaderRanges(wad.moveables, setCount);
+    auto setRecord = [&](int n) {
+        const std::uint8_t* r = &wad.animations.bytes[static_cast<std::size_t>(n) * kWadAnimationBytes];
+        return std::vector<std::uint8_t>(r, r + kWadAnimationBytes);
+    };
+    auto word = [](const std::vector<std::uint8_t>& b, std::size_t at) { return LoadU16(&b[at]); };
+    int owned = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        SCOPED_TRACE("moveable " + std::to_string(kept[k]));
+        const auto [first, end] = LevelRange(g.moveables, kept[k], levelCount);
+        const auto [setFirst, setEnd] = readers[k];
+        ASSERT_EQ(setEnd - setFirst, end - first);
+        owned += end - first;
+        // Where the set holds the animation the level numbers `a`, seen from this moveable.
+        auto sameAnimation = [&](int a, int n) {
+            if (first <= a && a < end) return n == setFirst + (a - first);
+            return n < setCount && Unnumbered(setRecord(n)) == Unnumbered(Widened(g, a));
+        };
+        for (int i = 0; i < end - first; ++i) {
+            const std::vector<std::uint8_t> level = Widened(g, first + i), set = setRecord(setFirst + i);
+            EXPECT_EQ(Unnumbered(set), Unnumbered(level)) << "animation " << first + i;
+            EXPECT_TRUE(sameAnimation(word(level, kNextAnimation), word(set, kNextAnimation)));
+            const int changes = word(level, kStateChangeCount);
+            for (int c = 0; c < changes; ++c) {
+                const std::uint8_t* ls = &g.stateChanges[(word(level, kFirstStateChange) + c) * sizes::kStateChange];
+                const std::uint8_t* ss =
+                    &wad.stateChanges.bytes[(word(set, kFirstStateChange) + c) * sizes::kStateChange];
+                ASSERT_LE(word(set, kFirstStateChange) + changes, static_cast<int>(wad.stateChanges.count));
+                EXPECT_EQ(LoadU16(ls), LoadU16(ss));          // state
+                EXPECT_EQ(LoadU16(ls + 2), LoadU16(ss + 2));  // dispatch count
+                for (int d = 0; d < LoadU16(ls + 2); ++d) {
+                    const std::uint8_t* ld = &g.animDispatches[(LoadU16(ls + 4) + d) * sizes::kAnimDispatch];
+                    const std::uint8_t* sd = &wad.animDispatches.bytes[(LoadU16(ss + 4) + d) * sizes::kAnimDispatch];
+                    EXPECT_EQ(LoadU16(ld), LoadU16(sd));          // low frame
+                    EXPECT_EQ(LoadU16(ld + 2), LoadU16(sd + 2));  // high frame
+                    EXPECT_EQ(LoadU16(ld + 6), LoadU16(sd + 6));  // next frame
+                    EXPECT_TRUE(sameAnimation(LoadU16(ld + 4), LoadU16(sd + 4)));
+                }
+            }
+        }
+    }
+    // Every level animation at least once, each moveable's own copy of what two share.
+    EXPECT_EQ(setCount, owned);
+    EXPECT_GT(setCount, levelCount);
+    EXPECT_EQ(wad.animCommands.count, g.animCommands.size());
 }
 
 std::vector<std::string> Lines(const fs::path& file) {
@@ -84,20 +206,19 @@ std::vector<std::string> Lines(const fs::path& file) {
 std::string Trim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
 // Reads the set back as the format's readers do and checks it against the level it came from:
-// counts, meshes (filler by quad count, every face corner on the level's texel), samples inside
-// their pages, animations, keyframes and the moveables' animation ranges.
+// counts, meshes (filler by quad count, a shade per vertex where the level gives no normals or
+// shades, every face corner on the level's texel), samples inside their pages, each moveable's
+// animations and the keyframes.
 void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
     const LevelVersion v = g.version;
     const auto problems = CheckWadContents(wad);
     EXPECT_TRUE(problems.empty()) << problems.front();
 
-    // Counts equal the level's.
-    EXPECT_EQ(wad.samples.size(), g.objectTextures.size());
+    // Counts equal the level's; one sample more, the copy of sample 0 that mirrored
+    // rectangles on it use.
+    ASSERT_EQ(wad.samples.size(), g.objectTextures.size() + 1);
+    EXPECT_EQ(wad.samples.back(), wad.samples.front());
     EXPECT_EQ(wad.meshPointers.size(), g.meshPointers.size());
-    EXPECT_EQ(wad.animations.count, g.animations.size() / sizes::Animation(v));
-    EXPECT_EQ(wad.stateChanges.count, g.stateChanges.size() / sizes::kStateChange);
-    EXPECT_EQ(wad.animDispatches.count, g.animDispatches.size() / sizes::kAnimDispatch);
-    EXPECT_EQ(wad.animCommands.count, g.animCommands.size());
     EXPECT_EQ(wad.meshTrees.count, g.meshTrees.size());
     EXPECT_EQ(wad.frames.count, g.frames.size());
     EXPECT_EQ(wad.staticMeshes.size(), g.staticMeshes.size());
@@ -115,20 +236,34 @@ void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
     ASSERT_EQ(meshes.size(), g.meshes.size());
     std::vector<std::uint32_t> levelStarts;
     std::uint32_t levelAt = 0;
+    int givenShades = 0;
     for (std::size_t k = 0; k < g.meshes.size(); ++k) {
+        const gen::Mesh& m = g.meshes[k];
         levelStarts.push_back(levelAt);
-        levelAt += static_cast<std::uint32_t>(gen::MeshByteSize(g.meshes[k], v));
-        EXPECT_EQ(meshes[k].size, WadMeshSize(g.meshes[k], v)) << "mesh " << k;
+        levelAt += static_cast<std::uint32_t>(gen::MeshByteSize(m, v));
+        EXPECT_EQ(meshes[k].size, WadMeshSize(m, v)) << "mesh " << k;
+        // Normals and shades as the level gives them; a full-light shade (0) per vertex where
+        // it gives neither.
+        const int vertices = static_cast<int>(m.vertices.size());
+        const int expected = !m.normals.empty() ? static_cast<int>(m.normals.size()) : -vertices;
+        EXPECT_EQ(meshes[k].normalCount, expected) << "mesh " << k;
+        if (m.normals.empty() && m.shades.empty() && vertices > 0) {
+            ++givenShades;
+            const std::size_t shadesAt = meshes[k].offset + 10 + 2 + 6 * m.vertices.size() + 2;
+            for (int i = 0; i < vertices; ++i) EXPECT_EQ(LoadU16(&wad.meshData[shadesAt + 2 * i]), 0) << "mesh " << k;
+        }
     }
+    EXPECT_GT(givenShades, 0);
     for (std::size_t i = 0; i < g.meshPointers.size(); ++i) {
         auto mesh = std::find(levelStarts.begin(), levelStarts.end(), g.meshPointers[i]);
         ASSERT_NE(mesh, levelStarts.end()) << "generated pointer " << i << " is not at a mesh";
         EXPECT_EQ(wad.meshPointers[i], meshes[mesh - levelStarts.begin()].offset) << "pointer " << i;
     }
 
-    // Every textured face shows the level's texels; coloured faces (TR1-TR3) carry texture 0.
+    // Every textured face shows the level's texels as a reader decodes its word; coloured faces
+    // (TR1-TR3) carry texture 0.
     std::set<std::uint16_t> triangleWords;  // shape and mirror bits seen on triangles
-    int quadsMirrored = 0;
+    int quadsMirrored = 0, quadsMirroredOnZero = 0;
     for (std::size_t k = 0; k < g.meshes.size(); ++k) {
         const auto& m = g.meshes[k];
         const auto& polys = meshes[k].polygons;
@@ -140,51 +275,50 @@ void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
             for (const auto& f : faces) {
                 const WadPolygon& p = polys[at++];
                 EXPECT_EQ(p.shape, shape);
-                EXPECT_EQ(SampleIndexOf(p.texture), f.texture);
-                EXPECT_TRUE(SameCornersOnSameTexels(f, g.objectTextures[f.texture], p, wad.samples[f.texture]))
-                    << "mesh " << k << " shape " << shape << " with texture " << f.texture;
-                if (shape == kShapeTriangle) triangleWords.insert(p.texture & 0xF000);
-                if (shape == kShapeRectangle) quadsMirrored += (p.texture & kMirrorBit) != 0;
+                EXPECT_TRUE(SameCornersOnSameTexels(f, g.objectTextures[f.texture], p, wad.samples))
+                    << "mesh " << k << " shape " << shape << " with texture " << f.texture << " word " << std::hex
+                    << p.texture;
+                const ReaderWord w = ReadAsReadersDo(shape == kShapeRectangle, p.texture);
+                if (shape == kShapeTriangle) {
+                    EXPECT_EQ(w.sample, f.texture);
+                    triangleWords.insert(p.texture & 0xF000);
+                    continue;
+                }
+                quadsMirrored += w.mirrored;
+                // The one sample no negative word names, 0, lies mirrored through its copy.
+                const bool onCopy = w.mirrored && f.texture == 0;
+                quadsMirroredOnZero += onCopy;
+                EXPECT_EQ(w.sample, onCopy ? static_cast<int>(g.objectTextures.size()) : f.texture);
             }
         };
         textured(m.rectangles, kShapeRectangle);
         textured(m.triangles, kShapeTriangle);
         for (; at < polys.size(); ++at) EXPECT_EQ(polys[at].texture, 0);
     }
-    // The generated level holds every triangle shape, mirrored and not, and mirrored quads.
+    // The generated level holds every triangle shape, mirrored and not, and mirrored quads,
+    // some on sample 0.
     EXPECT_EQ(triangleWords, (std::set<std::uint16_t>{0x0000, 0x2000, 0x4000, 0x6000, 0x8000, 0xA000, 0xC000, 0xE000}));
-    EXPECT_GT(quadsMirrored, 0);
+    EXPECT_GT(quadsMirrored, quadsMirroredOnZero);
+    EXPECT_GT(quadsMirroredOnZero, 0);
 
-    // Moveables: those with meshes, each keeping the animations the level gives it.
-    std::vector<gen::Moveable> kept;
-    std::vector<std::pair<int, int>> levelRanges;
-    const int animations = static_cast<int>(wad.animations.count);
+    // Moveables: those with meshes, in level order, 65535 kept as "no animations", each with
+    // the animations the level gives it.
+    std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < g.moveables.size(); ++i) {
-        if (g.moveables[i].meshCount == 0) continue;
-        kept.push_back(g.moveables[i]);
-        levelRanges.push_back(LevelRange(g.moveables, i, animations));
+        if (g.moveables[i].meshCount != 0) kept.push_back(i);
     }
     ASSERT_EQ(wad.moveables.size(), kept.size());
+    int none = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(wad.moveables[i].objectId, kept[i].objectId);
-        EXPECT_EQ(wad.moveables[i].frameOffset, kept[i].frameOffset);
+        const gen::Moveable& m = g.moveables[kept[i]];
+        EXPECT_EQ(wad.moveables[i].objectId, m.objectId);
+        EXPECT_EQ(wad.moveables[i].frameOffset, m.frameOffset);
+        EXPECT_EQ(wad.moveables[i].animation == kNone, m.animation == kNone);
+        none += m.animation == kNone;
     }
-    EXPECT_EQ(ReaderRanges(wad.moveables, animations), levelRanges);
-
-    // Animations: the level's records, widened to 40 bytes for TR1-TR3 (lateral speeds 0).
-    const std::size_t levelRecord = sizes::Animation(v);
-    for (int a = 0; a < animations; ++a) {
-        const std::uint8_t* in = &g.animations[a * levelRecord];
-        const std::uint8_t* out = &wad.animations.bytes[a * kWadAnimationBytes];
-        if (levelRecord == kWadAnimationBytes) {
-            EXPECT_TRUE(std::equal(in, in + levelRecord, out)) << "animation " << a;
-            continue;
-        }
-        // The frame size byte too: the generated TR1 records hold the keyframe length already.
-        EXPECT_TRUE(std::equal(in, in + 16, out)) << "animation " << a;
-        EXPECT_EQ(std::vector<std::uint8_t>(out + 16, out + 24), std::vector<std::uint8_t>(8, 0));
-        EXPECT_TRUE(std::equal(in + 16, in + 32, out + 24)) << "animation " << a;
-    }
+    EXPECT_EQ(none, 1);
+    CheckAnimationsOfEachMoveable(g, wad, kept);
+    const int animations = static_cast<int>(wad.animations.count);
 
     // Keyframes: TR2 and later as the level holds them; TR1 in the later layout at the same
     // offsets (rotations high word first, a zero word where the count was).
@@ -236,6 +370,15 @@ TEST_P(ExtractionEndToEnd, SetReadsBackWithTheLevelsObjects) {
     EXPECT_TRUE(CheckWadContents(*wad).empty());
 
     CheckSetShowsLevel(g, *wad);
+    // Each mend says what it did.
+    const int copies = static_cast<int>(wad->animations.count - g.animations.size() / sizes::Animation(v));
+    EXPECT_TRUE(r.rec.hasLine("Animations laid out again so that each moveable keeps its own: " +
+                              std::to_string(copies) + " copies made"));
+    const auto messages = r.rec.messagesOnly();
+    const std::string copyOfZero = " (they use its copy, texture sample " + std::to_string(g.objectTextures.size()) + ")";
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+        return m.rfind("Mirrored rectangles on texture sample 0: ", 0) == 0 && m.ends_with(copyOfZero);
+    }));
     // TR5 levels hold a moveable without meshes; it is left out with a log line.
     if (v == LevelVersion::Tr5) {
         EXPECT_TRUE(r.rec.hasLine("Moveable 2 (slot 0) has no meshes: left out of the set"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "wad/face_textures.h"
 #include "wad/object_textures.h"
@@ -46,14 +47,50 @@ TEST(FaceTextures, ReadersMapCornersByTheFormatsTable) {
     EXPECT_TRUE(ReadableShape(false, 0x6FFF));
     EXPECT_FALSE(ReadableShape(false, 0x7000));
     EXPECT_FALSE(ReadableShape(false, 0x1000));
-    EXPECT_FALSE(ReadableShape(true, 0x2000));
+    // A rectangle's word holds no shape: any word reads but 0x8000.
+    EXPECT_TRUE(ReadableShape(true, 0x2000));
     EXPECT_TRUE(ReadableShape(true, 0x8FFF));
+    EXPECT_FALSE(ReadableShape(true, 0x8000));
+}
+
+TEST(FaceTextures, WordsTakeApartAsReadersTakeThemAndBackAgain) {
+    struct Case {
+        bool quad;
+        std::uint16_t word;
+        int sample;  // -1: the word cannot be read
+        int shape;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {true, 0x0005, 5, 0, false},      {true, 0xFFFB, 5, 0, true},     // -5
+        {true, 0x8005, 32763, 0, true},   {true, 0x8001, 32767, 0, true},  // what a flag on 5 or 32767 reads as
+        {true, 0x7FFF, 32767, 0, false},  {true, 0x0000, 0, 0, false},
+        {true, 0xFFFF, 1, 0, true},       {true, 0x8000, -1, 0, false},
+        {false, 0x8005, 5, 0, true},      {false, 0x6FFF, 4095, 6, false},
+        {false, 0xA123, 0x123, 2, true},  {false, 0x1000, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.quad ? "quad " : "triangle ") << std::hex << c.word);
+        const auto f = ReadFaceWord(c.quad, c.word);
+        ASSERT_EQ(f.has_value(), c.sample >= 0);
+        if (!f) continue;
+        EXPECT_EQ(f->sample, c.sample);
+        EXPECT_EQ(f->shape, c.shape);
+        EXPECT_EQ(f->mirrored, c.mirrored);
+        if (c.word == 0x8005 && c.quad) continue;  // 32763 mirrored is written 0x8005 too
+        EXPECT_EQ(FaceWordOf(c.quad, *f), c.word);
+    }
+    // Fields no word holds.
+    EXPECT_THROW(FaceWordOf(true, {0, 0, true}), std::invalid_argument);
+    EXPECT_THROW(FaceWordOf(true, {32768, 0, false}), std::invalid_argument);
+    EXPECT_THROW(FaceWordOf(false, {4096, 0, false}), std::invalid_argument);
+    EXPECT_EQ(FaceWordOf(true, {32767, 0, true}), 0x8001);
 }
 
 TEST(FaceTextures, EveryCornerOrderOfAHalfOrWholeRectangleLandsOnItsTexels) {
     const std::array<Texel, 4> rect{kNw, kNe, kSe, kSw};
     std::array<int, 4> order{0, 1, 2, 3};
-    int mirroredTriangles = 0, turnedTriangles = 0, quads = 0;
+    int mirroredTriangles = 0, turnedTriangles = 0, quads = 0, mirroredQuads = 0;
     do {
         // Triangles: the first three corners of every order (each sequence of three corners four
         // times over, which does no harm). Quads: the orders that go around the rectangle.
@@ -74,19 +111,23 @@ TEST(FaceTextures, EveryCornerOrderOfAHalfOrWholeRectangleLandsOnItsTexels) {
             if (!quad) t.tile = 0x8000;  // a TR4 triangle texture
             const TextureSample s = SampleOf(t, LevelVersion::Tr4);
             ASSERT_EQ(s, kSample);
-            const FacePlacement placed = PlaceFace(t, s, 77, quad);
+            const FacePlacement placed = PlaceFace(t, s, quad);
             EXPECT_TRUE(placed.exact);
-            EXPECT_EQ(SampleIndexOf(placed.word), 77);
-            EXPECT_TRUE(ReadableShape(quad, placed.word));
-            const auto got = ReaderTexels(s, quad, placed.word);
+            const std::uint16_t word = FaceWordOf(quad, {77, placed.shape, placed.mirrored});
+            EXPECT_EQ(ReadFaceWord(quad, word)->sample, 77);
+            EXPECT_TRUE(ReadableShape(quad, word));
+            const auto got = ReaderTexels(s, quad, word);
             for (int i = 0; i < n; ++i) EXPECT_EQ(got[i], level[(i + placed.rotation) % n]) << "corner " << i;
             if (!quad) {
-                mirroredTriangles += (placed.word & kMirrorBit) != 0;
+                mirroredTriangles += placed.mirrored;
                 turnedTriangles += placed.rotation != 0;
+            } else {
+                mirroredQuads += placed.mirrored;
             }
         }
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(quads, 8);
+    EXPECT_EQ(mirroredQuads, 4);  // counter-clockwise from each corner
     EXPECT_EQ(mirroredTriangles, 12);  // half of the 24 orders wind the other way
     EXPECT_EQ(turnedTriangles, 16);    // two of every three need a turn
 }
@@ -95,8 +136,8 @@ TEST(FaceTextures, ATextureThatIsNoRectangleTakesTheNearestCorners) {
     // A trapezoid: the fourth corner sits 3 texels in from where a rectangle's would be.
     ObjectTexture t = WithCorners({kNw, kNe, kSe, {13, 27}});
     const TextureSample s = SampleOf(t, LevelVersion::Tr2);
-    const FacePlacement placed = PlaceFace(t, s, 5, true);
+    const FacePlacement placed = PlaceFace(t, s, true);
     EXPECT_FALSE(placed.exact);
-    EXPECT_EQ(placed.word, 5);
+    EXPECT_FALSE(placed.mirrored);
     EXPECT_EQ(placed.rotation, 0);
 }

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 
+#include "wad/wad_reader.h"
 #include "wad/wad_writer.h"
 #include "wad_test_support.h"
 
@@ -105,4 +107,58 @@ TEST(PelloxCli, CheckFailsOnASetThatBreaksTheReadersRules) {
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("moveable 0 (slot 7) has no meshes"), std::string::npos) << run.err;
+}
+
+namespace {
+
+// Where the texture word of the first rectangle lies in a set's file, found as a reader walks
+// the mesh data: centre and radius, vertices, normals or shades, then the polygons (a mesh
+// without quads has no filler).
+std::optional<std::size_t> FirstRectangleWordAt(const std::vector<std::uint8_t>& file, std::size_t meshDataAt,
+                                                std::size_t meshDataBytes) {
+    std::size_t at = meshDataAt;
+    auto i16 = [&](std::size_t p) { return static_cast<std::int16_t>(LoadU16(&file[p])); };
+    while (at < meshDataAt + meshDataBytes) {
+        at += 10;
+        at += 2 + 6 * static_cast<std::size_t>(i16(at));
+        const int normals = i16(at);
+        at += 2 + (normals > 0 ? 6 * normals : -2 * normals);
+        const int polygons = i16(at);
+        at += 2;
+        for (int p = 0; p < polygons; ++p, at += 12) {
+            if (LoadU16(&file[at]) == 9) return at + 2 + 8;  // shape, four corners, the word
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle) {
+    for (LevelVersion v : kAllVersions) {
+        SCOPED_TRACE(VersionName(v));
+        const fs::path dir = FreshDir(std::string("cli_check_") + VersionName(v));
+        const std::string level = WriteLevel(gen::Generate({.version = v, .seed = 5}), dir, 5);
+        const std::string wad = (dir / "set.wad").string();
+        CliRun run = Cli(level + " " + wad, dir);
+        ASSERT_EQ(run.exit, 0) << run.err;
+        CliRun check = Cli("--check " + wad, dir);
+        EXPECT_EQ(check.exit, 0) << check.err;
+
+        // Bit 15 on top of a rectangle's sample, as a writer that flags mirroring would write it:
+        // readers take 0x8005 as sample 32763.
+        Log quiet;
+        const std::optional<WadContents> contents = ReadWad(wad, quiet);
+        ASSERT_TRUE(contents.has_value());
+        std::vector<std::uint8_t> bytes = ReadWholeFile(wad, "set");
+        const auto word = FirstRectangleWordAt(bytes, contents->meshDataOffset, contents->meshData.size());
+        ASSERT_TRUE(word.has_value());
+        StoreU16(&bytes[*word], 0x8005);
+        WriteWholeFile(dir / "flagged.wad", bytes, "t");
+        CliRun flagged = Cli("--check " + (dir / "flagged.wad").string(), dir);
+        EXPECT_EQ(flagged.exit, 1);
+        EXPECT_NE(flagged.err.find("uses texture sample 32763 of " + std::to_string(contents->samples.size())),
+                  std::string::npos)
+            << flagged.err;
+    }
 }

@@ -166,8 +166,6 @@ TEST(WadAnimations, MoveablesWithoutMeshesAreLeftOutWithALogLine) {
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[1].objectId, 7u);
     EXPECT_EQ(kept[2].objectId, 9u);
-    EXPECT_EQ(r.rec.messagesOnly(),
-              (std::vector<std::string>{"Moveable 2 (slot 0) has no meshes: left out of the set",
-                                        "Moveable 3 (slot 8) has no meshes: left out of the set; its animations "
-                                        "from 6 on count as the previous moveable's"}));
+    EXPECT_EQ(r.rec.messagesOnly(), (std::vector<std::string>{"Moveable 2 (slot 0) has no meshes: left out of the set",
+                                                               "Moveable 3 (slot 8) has no meshes: left out of the set"}));
 }

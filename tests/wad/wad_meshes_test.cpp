@@ -100,8 +100,9 @@ TEST(WadMeshes, Tr4RectangleAndTriangleBecomeTaggedPolygonsWithFiller) {
     Recorded r;
     WadMeshes out = ConvertMeshes(level, r.log);
     ASSERT_EQ(out.meshCount(), 1u);
-    // 10 centre and radius, 2 + 18 vertices, 2 normal count, 2 polygon count, 14 + 12, 2 filler.
-    EXPECT_EQ(out.wadSizes[0], 10u + 20 + 2 + 2 + 14 + 12 + 2);
+    // 10 centre and radius, 2 + 18 vertices, 2 normal count and 6 of shades (the level has
+    // neither normals nor shades), 2 polygon count, 14 + 12, 2 filler.
+    EXPECT_EQ(out.wadSizes[0], 10u + 20 + 2 + 6 + 2 + 14 + 12 + 2);
     EXPECT_EQ(out.data.size(), out.wadSizes[0]);
     auto polys = PolygonsAt(out.data, 0);
     ASSERT_EQ(polys.size(), 2u);
@@ -113,10 +114,14 @@ TEST(WadMeshes, Tr4RectangleAndTriangleBecomeTaggedPolygonsWithFiller) {
     EXPECT_EQ(polys[1].vertices, (std::vector<std::uint16_t>{2, 1, 0}));
     EXPECT_EQ(polys[1].texture, 6);
     EXPECT_EQ(polys[1].effects, 0x22);
-    // Centre, radius and vertices are carried over unchanged.
-    EXPECT_TRUE(std::equal(out.data.begin(), out.data.begin() + 32, level.meshData.begin()));
-    EXPECT_EQ(r.rec.messagesOnly(), (std::vector<std::string>{"Building meshes table", "Number of meshes: 1",
-                                                               "Converting meshes in WAD format", "Conversion done"}));
+    // Centre, radius and vertices are carried over unchanged; three shades of full light follow.
+    EXPECT_TRUE(std::equal(out.data.begin(), out.data.begin() + 30, level.meshData.begin()));
+    EXPECT_EQ(std::vector<std::uint8_t>(out.data.begin() + 30, out.data.begin() + 38),
+              (std::vector<std::uint8_t>{0xFD, 0xFF, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.rec.messagesOnly(),
+              (std::vector<std::string>{"Building meshes table", "Number of meshes: 1", "Converting meshes in WAD format",
+                                        "Meshes with neither normals nor shades, given a full-light shade per vertex: 1",
+                                        "Conversion done"}));
     EXPECT_EQ(r.rec.progress, (std::vector<std::int16_t>{0, 33, 100, 0}));
 }
 
@@ -137,7 +142,7 @@ TEST(WadMeshes, TextureWordsAndCornerTurnsPutEveryCornerOnItsTexel) {
         Recorded r;
         auto polys = PolygonsAt(ConvertMeshes(level, r.log).data, 0);
         ASSERT_EQ(polys.size(), 3u);
-        EXPECT_EQ(polys[0].texture, 0x8002);  // turned by two: north-east, north-west, south-west, south-east
+        EXPECT_EQ(polys[0].texture, 0xFFFE);  // -2, turned by two: north-east, north-west, south-west, south-east
         EXPECT_EQ(polys[0].vertices, (std::vector<std::uint16_t>{2, 3, 0, 1}));
         EXPECT_EQ(polys[1].texture, 0x8000);
         EXPECT_EQ(polys[1].vertices, (std::vector<std::uint16_t>{0, 1, 2}));
@@ -146,9 +151,85 @@ TEST(WadMeshes, TextureWordsAndCornerTurnsPutEveryCornerOnItsTexel) {
     }
 }
 
+TEST(WadMeshes, MirroredRectanglesOnSampleZeroUseItsCopy) {
+    struct Case {
+        const char* what;
+        bool quad;
+        bool mirrored;
+        std::uint16_t word;   // as written
+        std::size_t onCopy;   // faces counted on the copy
+    };
+    // Texture 0 unmirrored (clockwise from north-west) and mirrored (counter-clockwise).
+    const std::array<TextureCorner, 4> clockwise{{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 10, 0, 27}}};
+    const std::array<TextureCorner, 4> mirrored{{{0, 15, 0, 20}, {0, 10, 0, 20}, {0, 10, 0, 27}, {0, 15, 0, 27}}};
+    const Case cases[] = {
+        {"an unmirrored rectangle keeps sample 0", true, false, 0x0000, 0},
+        {"a mirrored rectangle takes minus the copy's index (8)", true, true, 0xFFF8, 1},
+        {"a mirrored triangle keeps its flag on sample 0 (shape 2)", false, true, 0xA000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshSpec m;
+        m.vertices = 4;
+        m.normals = -4;
+        if (c.quad) {
+            m.rectangles = {{{0, 1, 2, 3}, 0, 0}};
+        } else {
+            m.triangles = {{{0, 1, 2}, 0, 0}};
+        }
+        LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
+        level.objectTextures[0].corners = c.mirrored ? mirrored : clockwise;
+        if (!c.quad) level.objectTextures[0].corners[3] = {};
+        Recorded r;
+        const WadMeshes out = ConvertMeshes(level, r.log);
+        EXPECT_EQ(PolygonsAt(out.data, 0).at(0).texture, c.word);
+        EXPECT_EQ(out.mirroredOnSampleZero, c.onCopy);
+        EXPECT_EQ(r.rec.hasLine("Mirrored rectangles on texture sample 0: 1 (they use its copy, texture sample 8)"),
+                  c.onCopy == 1);
+    }
+}
+
+TEST(WadMeshes, AMeshWithVerticesAndNeitherNormalsNorShadesGetsAFullLightShadePerVertex) {
+    struct Case {
+        int vertices, normals;
+        int written;            // the normal count written
+        std::size_t givenShades;  // meshes given shades
+    };
+    const Case cases[] = {
+        {3, 0, -3, 1},   // neither: one shade of 0 per vertex
+        {0, 0, 0, 0},    // no vertices, nothing needed
+        {3, -3, -3, 0},  // the level's shades
+        {3, 3, 3, 0},    // the level's normals
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.vertices << " vertices, normal count " << c.normals);
+        MeshSpec m;
+        m.vertices = c.vertices;
+        m.normals = c.normals;
+        MeshSpec next;
+        next.normals = -3;
+        LoadedLevel level = LevelWith(LevelVersion::Tr5, {m, next});
+        Recorded r;
+        const WadMeshes out = ConvertMeshes(level, r.log);
+        ByteReader in(out.data, "set meshes");
+        in.seek(10);
+        ASSERT_EQ(in.i16(), c.vertices);
+        in.skip(6u * c.vertices);
+        ASSERT_EQ(in.i16(), c.written);
+        // Shade words: the level's (100, 101, ...) or full light, 0.
+        for (int i = 0; c.written < 0 && i < -c.written; ++i) EXPECT_EQ(in.i16(), c.normals == 0 ? 0 : 100 + i);
+        EXPECT_EQ(out.meshesGivenShades, c.givenShades);
+        // The next mesh starts where this one now ends.
+        EXPECT_EQ(out.starts[1].newOffset, out.wadSizes[0]);
+        const int lights = c.written > 0 ? 6 * c.written : -2 * c.written;
+        EXPECT_EQ(out.wadSizes[0], 10u + 2 + 6 * c.vertices + 2 + lights + 2);
+    }
+}
+
 TEST(WadMeshes, FacesOnTexturesThatAreNoRectangleAreCountedInTheLog) {
     MeshSpec m;
     m.vertices = 4;
+    m.normals = -4;
     m.rectangles = {{{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 0, 0}, {{0, 1, 2, 3}, 1, 0}};
     LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
     // Texture 0: a trapezoid, its fourth corner 3 texels in. Texture 1: a rectangle.

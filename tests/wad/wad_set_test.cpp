@@ -25,15 +25,16 @@ struct Recorded {
 
 std::string Padded(const std::string& name) { return name + std::string(kObjectNameBytes - name.size(), ' '); }
 
-// A converted mesh: 3 vertices, no normals, the polygons given as (shape, texture word), and
-// filler when asked.
+// A converted mesh: 3 vertices with `normalCount` normals (> 0) or shades (< 0), the polygons
+// given as (shape, texture word), and filler when asked.
 std::vector<std::uint8_t> WadMeshBytes(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& polygons,
-                                       bool filler) {
+                                       bool filler, std::int16_t normalCount = -3) {
     ByteWriter m;
     m.fill(10, 0);
     m.i16(3);
     m.fill(18, 1);
-    m.i16(0);
+    m.i16(normalCount);
+    m.fill(normalCount > 0 ? 6u * normalCount : 2u * -normalCount, 0);
     m.i16(static_cast<std::int16_t>(polygons.size()));
     for (auto [shape, texture] : polygons) {
         m.u16(shape), m.u16(0), m.u16(1), m.u16(2);
@@ -66,6 +67,8 @@ struct SmallSet {
         set.meshes.data = WadMeshBytes({{8, 0}}, false);
         set.meshPointers = {0, 0};
         set.animations = level.animations.bytes;
+        set.stateChanges = level.stateChanges;
+        set.animDispatches = level.animDispatches;
         set.frames = level.frames.bytes;
         set.moveables = level.moveables;
     }
@@ -214,6 +217,7 @@ TEST(WadSet, ZeroAnimationsGoOnToTheStateChanges) {
     SmallSet s;
     s.level.animations = {};
     s.set.animations.clear();
+    s.set.moveables.clear();
     fs::path dir = TempDir("noanim");
     Recorded w;
     WriteWholeFile(dir / "x.wad", BuildWadFile(s.level, s.set, w.log), "t");
@@ -248,12 +252,21 @@ TEST(WadSet, ContentCheckAppliesTheReadersRules) {
     struct Case {
         const char* what;
         std::function<void(SmallSet&)> change;
-        const char* problem;
+        const char* problem;  // nullptr: the set breaks no rule
     };
     auto meshes = [](SmallSet& s, std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
         s.set.meshPointers = {0, static_cast<std::uint32_t>(first.size())};
         first.insert(first.end(), second.begin(), second.end());
         s.set.meshes.data = std::move(first);
+    };
+    auto polygon = [](std::uint16_t shape, std::uint16_t word) {
+        return [=](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{shape, word}}, shape == 9); };
+    };
+    auto animations = [](std::vector<std::uint16_t> first) {
+        return [first](SmallSet& s) {
+            s.set.moveables.resize(first.size(), s.set.moveables.back());
+            for (std::size_t i = 0; i < first.size(); ++i) s.set.moveables[i].animation = first[i];
+        };
     };
     const std::vector<Case> cases = {
         {"no filler after one quad", [&](SmallSet& s) { meshes(s, WadMeshBytes({{9, 0}}, false), WadMeshBytes({{8, 0}}, false)); },
@@ -261,18 +274,33 @@ TEST(WadSet, ContentCheckAppliesTheReadersRules) {
         {"filler after two quads", [](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{9, 0}, {9, 0}}, true); },
          "not whole meshes back to back"},
         {"a pointer inside a mesh", [](SmallSet& s) { s.set.meshPointers[1] = 4; }, "(4) is not the start of a mesh"},
-        {"triangle shape 7", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0x7000}}, false); },
-         "has shape 7"},
-        {"quad shape 2", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{9, 0x2000}}, true); },
-         "has shape 2"},
-        {"a sample that does not exist", [&](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0x8005}}, false); },
-         "uses texture sample 5 of 1"},
+        {"triangle shape 7", polygon(8, 0x7000), "has shape 7"},
+        {"a mirrored triangle on sample 0", polygon(8, 0x8000), nullptr},
+        {"a triangle on a sample that does not exist", polygon(8, 0x8005), "uses texture sample 5 of 1"},
+        // A rectangle's word is the signed sample: bit 15 on top of 5 reads as -32763.
+        {"a rectangle with a flag on sample 5", polygon(9, 0x8005), "uses texture sample 32763 of 1"},
+        {"a rectangle with a high word", polygon(9, 0x2000), "uses texture sample 8192 of 1"},
+        {"a rectangle's 0x8000", polygon(9, 0x8000), "texture word 0x8000"},
+        {"an unmirrored rectangle on sample 0", polygon(9, 0x0000), nullptr},
+        {"a mirrored rectangle on sample 0's copy", [](SmallSet& s) {
+             s.set.samples.push_back(s.set.samples[0]);
+             s.set.meshes.data = WadMeshBytes({{9, 0xFFFF}}, true);
+         }, nullptr},
+        {"a mesh with vertices and neither normals nor shades",
+         [](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0}}, false, 0); }, "neither normals nor shades"},
+        {"a mesh with fewer shades than vertices",
+         [](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0}}, false, -2); }, "3 vertices and 2 shades"},
+        {"a mesh with a normal per vertex", [](SmallSet& s) { s.set.meshes.data = WadMeshBytes({{8, 0}}, false, 3); },
+         nullptr},
         {"a sample off its page", [](SmallSet& s) { s.set.samples[0].x = 250, s.set.samples[0].width = 10; },
          "runs off its 256 x 256 page"},
         {"a sample on a page the map lacks", [](SmallSet& s) { s.set.samples[0].page = 1; }, "lies on page 1 of the 1"},
         {"a moveable without meshes", [](SmallSet& s) { s.set.moveables[1].meshCount = 0; }, "has no meshes"},
-        {"animation ranges backwards", [](SmallSet& s) { s.set.moveables[0].animation = 2; },
-         "the animation ranges run backwards"},
+        {"animation ranges backwards", animations({2, 1}), "the animation ranges run backwards"},
+        {"65535 between rising ranges", animations({0, 0xFFFF, 1}), nullptr},
+        {"65535 first", animations({0xFFFF, 0, 1}), nullptr},
+        {"65535 last", animations({0, 2, 0xFFFF}), nullptr},
+        {"65535 between falling ranges", animations({1, 0xFFFF, 0}), "the animation ranges run backwards"},
         {"animations past the last", [](SmallSet& s) { s.set.moveables[1].animation = 3; }, "at 3 of 2"},
         {"frames past the frames", [](SmallSet& s) { s.set.animations[40] = 12; }, "frames at byte 12 of 10"},
         {"state changes past the state changes", [](SmallSet& s) { s.set.animations[72] = 2; },
@@ -288,6 +316,10 @@ TEST(WadSet, ContentCheckAppliesTheReadersRules) {
         auto wad = ReadWad((dir / "x.wad").string(), quiet.log);
         ASSERT_TRUE(wad.has_value());
         auto problems = CheckWadContents(*wad);
+        if (!c.problem) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
         ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0]);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     }

@@ -227,6 +227,21 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
         }
         level.moveables.push_back(m);
     }
+    // Moveables whose animation indices do not rise with them, as levels hold: two swapped (the
+    // later one starts before the earlier), one with no animations (65535) right after Lara,
+    // and one at the end sharing the animations of the moveable after Lara's.
+    if (level.moveables.size() >= 4) {
+        std::swap(level.moveables[2], level.moveables[3]);
+        Moveable none = level.moveables[0];
+        do none.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
+        while (!used.insert(none.objectId).second);
+        Moveable sharing = level.moveables[1];
+        do sharing.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
+        while (!used.insert(sharing.objectId).second);
+        none.animation = 0xFFFF;
+        level.moveables.insert(level.moveables.begin() + 1, none);
+        level.moveables.push_back(sharing);
+    }
     // TR5 levels hold a moveable without meshes, every field 0, between two others.
     if (v == LevelVersion::Tr5 && !level.moveables.empty()) {
         const auto at = level.moveables.begin() + std::min<std::ptrdiff_t>(2, std::ssize(level.moveables));

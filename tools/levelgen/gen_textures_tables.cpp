@@ -51,10 +51,13 @@ void GenerateObjectTextures(Level& level, const GenOptions& o, Rng rng) {
         const int cells = 256 / size;
         const int x0 = rng.irange(0, cells - 1) * size, y0 = rng.irange(0, cells - 1) * size;
         const int x1 = x0 + size - 1, y1 = y0 + size - 1;
-        // The first texture is an unmirrored rectangle in the usual order; the rest vary.
+        // The first texture is a mirrored rectangle (its corners counter-clockwise), so that
+        // a quad lies mirrored on texture 0; the rest vary.
         const bool triangle = i % 4 == 3;
         const auto n = static_cast<std::size_t>(i);
+        constexpr std::size_t kMirroredFirst = 5;
         const auto& order = triangle ? kOrders[kQuadOrders + (n / 4) % (kOrders.size() - kQuadOrders)]
+                            : n == 0 ? kOrders[kMirroredFirst]
                                      : kOrders[(n / 4 * 3 + n % 4) % kQuadOrders];
         for (int c = 0; c < 4; ++c) t.corners[c] = CornerAt(order[c], x0, y0, x1, y1);
         if (triangle) t.corners[3] = {};

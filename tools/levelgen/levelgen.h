@@ -29,7 +29,7 @@ struct GenOptions {
     bool withPlayer = true;
     int objectTextures = 24;
     int meshes = 8;
-    int moveables = 4;
+    int moveables = 4;       // from 4 on, two more: one without animations (65535), one sharing another's
     int staticMeshes = 3;
     int flybyCameras = 6;    // TR4/TR5
     int boxes = 5;

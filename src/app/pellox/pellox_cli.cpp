@@ -31,8 +31,10 @@ constexpr const char* kUsage =
     "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
     "(texture.txt for TR5 levels); without it none is written.\n"
     "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
-    "the rules the format's readers apply: filler after an odd number of quads, triangle shapes\n"
-    "0, 2, 4 and 6 only, samples inside their pages, moveables with meshes, animation ranges.\n";
+    "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
+    "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
+    "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
+    "inside their pages, moveables with meshes, animation ranges (65535: none).\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
