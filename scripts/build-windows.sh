@@ -9,7 +9,8 @@ out=$(realpath -m "${1:-$root/build-windows}")
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$out/host"
 
-deflate=$(bash "$root/scripts/fetch-libdeflate-source.sh" "$out/deps")
+# Fetched by the set-up (scripts/install-deps.sh) into build-deps/; fetched here when missing.
+deflate=$(bash "$root/scripts/fetch-libdeflate-source.sh" "$root/build-deps")
 # The data files are made while building, by a program that must run here.
 make_data=$out/host/vosk_make_data
 if [ ! -x "$make_data" ] || [ "$root/data/make_data.cpp" -nt "$make_data" ]; then

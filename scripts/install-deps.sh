@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when something is missing; with --fuzz
-# also those of the fuzz targets.
+# also those of the fuzz targets. Fetches libdeflate's Debian source for the Windows build.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
@@ -16,11 +16,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Windows build compiles libdeflate from Debian's source package (once; kept in build-deps/).
+bash "$(dirname "$0")/fetch-libdeflate-source.sh" "$(dirname "$0")/../build-deps" >/dev/null
