@@ -24,4 +24,6 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 # The Windows build compiles libdeflate from Debian's source package (once; kept in build-deps/).
-bash "$(dirname "$0")/fetch-libdeflate-source.sh" "$(dirname "$0")/../build-deps" >/dev/null
+# Only that build needs it, so the Linux build goes on without it.
+bash "$(dirname "$0")/fetch-libdeflate-source.sh" "$(dirname "$0")/../build-deps" >/dev/null ||
+  echo "Warning: libdeflate's Debian source could not be fetched; make windows needs it" >&2
