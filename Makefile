@@ -25,7 +25,8 @@ demo: build
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Programs into $(PREFIX)/bin, data into $(PREFIX)/share/vosk, menu entries and icons into $(PREFIX)/share.
+# Programs into $(PREFIX)/bin as vosk-convert, vosk-convert-cli, vosk-pellox, vosk-pellox-cli and
+# vosk-levelinfo; data into $(PREFIX)/share/vosk; manual pages, menu entries and icons into $(PREFIX)/share.
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 

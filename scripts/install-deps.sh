@@ -6,6 +6,7 @@ packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
           xvfb xauth xdotool
           desktop-file-utils shared-mime-info
+          help2man lintian apt-file man-db
           wine wine64 gcc-mingw-w64-x86-64-win32
           g++-mingw-w64-x86-64-posix dpkg-dev)
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
@@ -16,12 +17,18 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 if [ ${#missing[@]} -ne 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The package test checks the command names against Debian's package contents, which apt-file
+# fetches once (apt-get update keeps them current afterwards).
+if ! compgen -G "/var/lib/apt/lists/*_Contents-*" >/dev/null; then
+  echo "Fetching the package contents for apt-file"
+  $SUDO apt-file update >/dev/null
 fi
 # The Windows build compiles libdeflate from Debian's source package (once; kept in build-deps/).
 # Only that build needs it, so the Linux build goes on without it.

@@ -1,6 +1,7 @@
 #include "support/command_help.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #ifndef VOSK_VERSION
@@ -10,6 +11,13 @@
 namespace vosk {
 
 std::string_view ProjectVersion() { return VOSK_VERSION; }
+
+std::string CommandName(const char* argv0, std::string_view shortName) {
+    std::string name = argv0 ? std::filesystem::path(argv0).filename().string() : std::string();
+    if (name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"))) name.resize(name.size() - 4);
+    const std::string installed = std::string(kInstalledPrefix) + std::string(shortName);
+    return name == installed ? installed : std::string(shortName);
+}
 
 std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::string_view program,
                                        std::string_view usage) {

@@ -11,7 +11,4 @@ namespace vosk {
 // argv[1..argc-1] as UTF-8.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// The running program's file; empty when the system cannot tell.
-std::string RunningProgramFile();
-
 }  // namespace vosk

@@ -1,14 +1,14 @@
-// The batch file's lines, the safe quoting of its source path, the command-line index, and
-// where a build finds its source level.
+// The batch file's lines, the safe quoting of its source path, the command-line index, where a
+// build finds its source level, and which program folders may keep the program's own files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/common/data_folder.h"
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
 #include "app/convert/room_compiler.h"
-#include "app/common/program_folder.h"
 
 namespace vosk::gui {
 namespace {
@@ -31,6 +31,25 @@ TEST(BatchFile, NoSelectionWritesMinusOne) {
     std::optional<std::string> text = BatchFileText("a.tom", -1);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->ends_with("convert.exe -1\r\n"));
+}
+
+TEST(BatchFile, CallsTheCompilerByThePathGiven) {
+    struct Case {
+        const char* compiler;
+        const char* lastLine;
+    };
+    for (const Case& c : {
+             Case{"/usr/bin/vosk-convert", "/usr/bin/vosk-convert 2\r\n"},
+             Case{"/home/ann/vosk/build/bin/convert", "/home/ann/vosk/build/bin/convert 2\r\n"},
+             Case{"C:\\Program Files\\VOSK\\convert.exe", "\"C:\\Program Files\\VOSK\\convert.exe\" 2\r\n"},
+             Case{"/opt/100%/convert", "/opt/100%%/convert 2\r\n"},
+         }) {
+        std::optional<std::string> text = BatchFileText("a.tom", 2, c.compiler);
+        ASSERT_TRUE(text) << c.compiler;
+        EXPECT_TRUE(text->ends_with("\r\necho Building destination level...\r\n" + std::string(c.lastLine)))
+            << *text;
+    }
+    EXPECT_FALSE(BatchFileText("a.tom", 2, "/x\"/convert"));
 }
 
 TEST(BatchFile, SourcePathCannotRunAnotherCommand) {
@@ -107,19 +126,28 @@ TEST(RoomCompiler, StartedWithAnArgumentListThroughWine) {
     EXPECT_FALSE(RoomCompilerCommand("/trle", "a.tom", std::nullopt));
 }
 
-TEST(FilesFolder, ProgramFolderUnlessItCannotBeWritten) {
-    auto base = std::filesystem::temp_directory_path() / ("vosk_folder_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base / "program");
-    EXPECT_TRUE(IsWritableFolder(base / "program"));
-    EXPECT_EQ(ChooseFilesFolder(base / "program", base / "config"), base / "program");
-    EXPECT_TRUE(std::filesystem::is_empty(base / "program"));  // the probe file is gone
-    // A program folder that cannot hold files (here: it is a file) sends them to the fallback.
-    std::ofstream(base / "not-a-folder") << "x";
-    EXPECT_FALSE(IsWritableFolder(base / "not-a-folder"));
-    EXPECT_EQ(ChooseFilesFolder(base / "not-a-folder", base / "config" / "convert"), base / "config" / "convert");
-    EXPECT_TRUE(std::filesystem::is_directory(base / "config" / "convert"));
-    std::filesystem::remove_all(base);
+TEST(PortableFolder, OnlyAProgramWithItsDataBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("vosk_portable_" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        bool dataBeside;
+        bool dataInShare;  // PREFIX/share/vosk beside PREFIX/bin
+        bool portable;
+    };
+    for (const Case& c : {Case{"a build or a portable copy", true, false, true},
+                          Case{"an installed program", false, true, false},
+                          Case{"a copy in an install's bin folder", true, true, true},
+                          Case{"a program without data anywhere", false, false, true}}) {
+        fs::remove_all(root);
+        const fs::path bin = root / "prefix" / "bin";
+        fs::create_directories(bin);
+        fs::create_directories(root / "prefix" / "share" / "vosk");
+        if (c.dataBeside) std::ofstream(bin / "tr5ids.bin") << "x";
+        if (c.dataInShare) std::ofstream(root / "prefix" / "share" / "vosk" / "tr5ids.bin") << "x";
+        EXPECT_EQ(vosk::PortableFolder(bin), c.portable ? bin : fs::path()) << c.what;
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

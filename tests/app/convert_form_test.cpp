@@ -59,6 +59,8 @@ struct Harness {
     std::filesystem::path files;
     std::filesystem::path trle;
     std::filesystem::path levels;  // generated levels of a test
+    std::filesystem::path settingsFolder;  // where settings.dat is kept; `files` when empty
+    std::filesystem::path programFile;     // the program the batch file calls; the default when empty
     FakeDialogs dialogs;
     std::vector<int> exits;
     std::unique_ptr<ConvertForm> form;
@@ -76,7 +78,7 @@ struct Harness {
         return WriteGeneratedLevel(levels, version, seed, name);
     }
 
-    void writeSettings(const Settings& s) { WriteSettingsFile(files / kSettingsFileName, s); }
+    void writeSettings(const Settings& s) { WriteSettingsFile(settingsFile(), s); }
 
     Settings settingsWith(std::initializer_list<LevelEntry> entries) {
         Settings s;
@@ -90,6 +92,8 @@ struct Harness {
                            roomCompiler = {}) {
         ConvertFormSetup setup;
         setup.filesFolder = files;
+        setup.settingsFolder = settingsFolder;
+        setup.programFile = programFile;
         setup.dialogs = &dialogs;
         setup.arguments = std::move(arguments);
         setup.exitProgram = [this](int status) { exits.push_back(status); };
@@ -105,7 +109,9 @@ struct Harness {
         if (!w) qFatal("no control %s", name);
         return w;
     }
-    std::filesystem::path settingsFile() const { return files / kSettingsFileName; }
+    std::filesystem::path settingsFile() const {
+        return (settingsFolder.empty() ? files : settingsFolder) / kSettingsFileName;
+    }
 };
 
 LevelEntry Entry(const std::string& name, const std::string& source, const std::string& base,
@@ -135,6 +141,7 @@ private slots:
     void roomFileIsCompiledBeforeTheConversion();
     void missingRoomCompilerIsReported();
     void writesTheBatchFile();
+    void settingsAndWorkFilesKeepTheirOwnFolders();
     void commandLineConvertsTheListedLevel();
     void commandLineRefusesAnIndexOutsideTheList();
     void commandLineWithoutSettingsFails();
@@ -452,6 +459,35 @@ void ConvertFormTest::writesTheBatchFile() {
                          "echo Building TR4 level...\r\ntom2pc.exe \"/my maps/b & c.tom\"\r\n"
                          "echo Building destination level...\r\nconvert.exe 1\r\n"));
     QCOMPARE(Lines(h.get<QListWidget>("l")), (QStringList{QStringLiteral("Building BAT"), QStringLiteral("Done")}));
+}
+
+// An installed program: the level list in the user's config folder, the log and the work files
+// in the state folder, and the batch file calls the program where it is installed.
+void ConvertFormTest::settingsAndWorkFilesKeepTheirOwnFolders() {
+    Harness h;
+    h.settingsFolder = h.files.parent_path() / "config";
+    std::filesystem::create_directories(h.settingsFolder);
+    h.programFile = "/usr/bin/vosk-convert";
+    auto source = h.level(LevelVersion::Tr4, 41, "source.tr4");
+    auto base = h.level(LevelVersion::Tr2, 42, "base.tr2");
+    h.writeSettings(h.settingsWith({Entry("listed", source.string(), base.string(), (h.levels / "new.tr2").string())}));
+    h.start({QStringLiteral("0")});
+    QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+    QCOMPARE(h.exits, std::vector<int>{kExitDone});
+    QVERIFY(FileText(h.files / "vosk.log").find("Conversion done") != std::string::npos);
+    QVERIFY(std::filesystem::exists(h.files / "temp.tr2"));
+    // The config folder holds the level list and nothing else; no list appears beside the log.
+    std::vector<std::string> inConfig;
+    for (const auto& f : std::filesystem::directory_iterator(h.settingsFolder)) inConfig.push_back(f.path().filename().string());
+    QCOMPARE(inConfig, std::vector<std::string>{kSettingsFileName});
+    QVERIFY(!std::filesystem::exists(h.files / kSettingsFileName));
+
+    h.start();
+    h.get<QListWidget>("ll")->setCurrentRow(0);
+    h.dialogs.textAnswers.push_back(QStringLiteral("CONV.BAT"));
+    h.get<QPushButton>("Command13")->click();
+    const std::string batch = FileText(h.trle / "CONV.BAT");
+    QVERIFY2(batch.ends_with("\r\n/usr/bin/vosk-convert 0\r\n"), batch.c_str());
 }
 
 void ConvertFormTest::commandLineConvertsTheListedLevel() {

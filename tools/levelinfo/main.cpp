@@ -17,19 +17,21 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: levelinfo LEVEL [--json] [--meshes]\n"
-    "       levelinfo --limits LEVEL\n"
-    "       levelinfo --help | --version\n"
-    "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
-    ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
-    "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
-    "is past its limit).\n";
+std::string UsageText(const std::string& name) {
+    return "usage: " + name + " LEVEL [--json] [--meshes]\n"
+           "       " + name + " --limits LEVEL\n"
+           "       " + name + " --help | --version\n"
+           "Prints the version, the section map and the rooms of a level of any version (.phd, .tub,\n"
+           ".tr2, .tr4, .trc). --json prints the same as JSON; --meshes also walks the object meshes.\n"
+           "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
+           "is past its limit).\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "levelinfo", kUsage)) return *status;
+    const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "levelinfo");
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     const char* path = nullptr;
     bool json = false;
     bool meshes = false;
@@ -41,13 +43,13 @@ int main(int argc, char** argv) {
         else if (arg == "--limits") limits = true;
         else if (!path && !arg.starts_with('-')) path = arg.c_str();
         else {
-            std::cerr << "levelinfo: unknown argument " << arg << "\n";
+            std::cerr << name << ": unknown argument " << arg << "\n";
             path = nullptr;
             break;
         }
     }
     if (!path) {
-        std::cerr << kUsage;
+        std::cerr << UsageText(name);
         return 2;
     }
     try {
@@ -59,10 +61,10 @@ int main(int argc, char** argv) {
         if (json) vosk::levelinfo::PrintJson(std::cout, path, map, meshes);
         else vosk::levelinfo::PrintTable(std::cout, path, map, meshes);
     } catch (const vosk::LevelError& e) {
-        std::cerr << "levelinfo: " << e.what() << " (" << e.number() << ")\n";
+        std::cerr << name << ": " << e.what() << " (" << e.number() << ")\n";
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "levelinfo: " << e.what() << "\n";
+        std::cerr << name << ": " << e.what() << "\n";
         return 1;
     }
     return 0;

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "support/file_names.h"
-#include "support/program_arguments.h"
 #include "wad/object_names.h"
 
 #ifndef VOSK_DATA_FROM_BIN
@@ -11,13 +9,6 @@
 #endif
 
 namespace vosk {
-
-std::filesystem::path ProgramFolder() {
-    const std::string exe = RunningProgramFile();
-    std::error_code ec;
-    if (exe.empty()) return std::filesystem::current_path(ec);
-    return PathFromUtf8(exe).parent_path();
-}
 
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
     const std::filesystem::path candidates[] = {programFolder,
@@ -27,6 +18,10 @@ std::filesystem::path DataFolder(const std::filesystem::path& programFolder) {
         if (std::filesystem::is_regular_file(folder / kObjectNamesFile, ec)) return folder;
     }
     return programFolder;
+}
+
+std::filesystem::path PortableFolder(const std::filesystem::path& programFolder) {
+    return DataFolder(programFolder) == programFolder ? programFolder : std::filesystem::path();
 }
 
 }  // namespace vosk

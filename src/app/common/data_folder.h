@@ -6,14 +6,18 @@
 
 #include <filesystem>
 
-namespace vosk {
+#include "support/user_folders.h"
 
-// The folder of the running program. Falls back to the current folder when the platform
-// cannot tell.
-std::filesystem::path ProgramFolder();
+namespace vosk {
 
 // The first of the two folders that holds "tr5ids.bin"; the program's own folder when neither
 // does, so that the error about the missing file names the place looked at first.
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder);
+
+// The program's folder when it may keep the program's own files there (a build tree, or a
+// portable copy with its data beside it); empty for an installed program (its data in the share
+// folder), whose folder belongs to the system even when the running user could write it (root,
+// or a group that owns /usr/local). Pass it to WorkFilesFolder and SettingsFolder.
+std::filesystem::path PortableFolder(const std::filesystem::path& programFolder);
 
 }  // namespace vosk

@@ -1,8 +1,10 @@
 // convert-cli: one conversion without a window. Log lines go to standard output as they
-// happen and to "vosk.log" in the work folder; the exit status is 0 only when the conversion
+// happen and to "vosk.log" in the work folder (--work-dir; else beside the program when its
+// folder is writable, else the user's state folder); the exit status is 0 only when the conversion
 // reached "Conversion done". A room-file source is first compiled by the level editor's
-// tom2pc.exe (--editor-folder), as the window's "Build level" does. --check-only runs the compatibility check alone (standard output
-// only, nothing written); --strict runs it first and converts only when it finds nothing.
+// tom2pc.exe (--editor-folder), as the window's "Build level" does. --check-only runs the
+// compatibility check alone (standard output only, nothing written); --strict runs it first and
+// converts only when it finds nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "support/file_names.h"
 #include "support/log_sinks.h"
 #include "support/program_arguments.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -42,25 +45,26 @@ constexpr int kCheckFound = 5;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "convert-cli", vosk::ConvertCliUsage())) return *status;
+    const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "convert-cli");
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, vosk::ConvertCliUsage(name))) return *status;
     const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "convert-cli: %s\n%s", error.c_str(), vosk::ConvertCliUsage().c_str());
+        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), vosk::ConvertCliUsage(name).c_str());
         return 2;
     }
     const bool roomFile = !vosk::IsTr4SourcePath(parsed->source);
     if (roomFile && parsed->editorFolder.empty()) {
         std::fprintf(stderr,
-                     "convert-cli: '%s' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
+                     "%s: '%s' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
                      "by the level editor's tom2pc.exe: name the editor's folder with --editor-folder DIR.\n",
-                     parsed->source.c_str());
+                     name.c_str(), parsed->source.c_str());
         return 2;
     }
     const fs::path programFolder = vosk::ProgramFolder();
     vosk::ConvertOptions options = parsed->options;
-    if (!parsed->workFolderGiven) options.workFolder = programFolder;
+    if (!parsed->workFolderGiven && !parsed->checkOnly) options.workFolder = vosk::WorkFilesFolder(vosk::PortableFolder(programFolder));
     options.optimiserPath = programFolder / "toptimizer.exe";
 
     fs::path source = vosk::PathFromUtf8(parsed->source);
@@ -111,18 +115,18 @@ int main(int argc, char** argv) {
             }
             if (*warnings != 0) {
                 log.removeSink(file);
-                std::fprintf(stderr, "convert-cli: the compatibility check found %zu warning(s); no level written\n",
-                             *warnings);
+                std::fprintf(stderr, "%s: the compatibility check found %zu warning(s); no level written\n",
+                             name.c_str(), *warnings);
                 return kCheckFound;
             }
         }
         vosk::ConvertResult result = vosk::ConvertLevel(source, base, vosk::PathFromUtf8(parsed->newLevel), options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;
-        std::fprintf(stderr, "convert-cli: %s\n", result.message.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), result.message.c_str());
         return result.outcome == vosk::ConvertOutcome::EarlyExit ? 3 : 4;
     } catch (const vosk::LevelError& e) {
-        std::fprintf(stderr, "convert-cli: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
         return 4;
     }
 }

@@ -17,7 +17,7 @@ bool ReadSmallNumber(const std::string& text, int max, std::uint16_t& out) {
 
 }  // namespace
 
-std::string ConvertCliUsage() {
+std::string ConvertCliUsage(const std::string& name) {
     // One row per option, in the order the usage lists them.
     struct OptionHelp {
         const char* spelling;
@@ -26,14 +26,15 @@ std::string ConvertCliUsage() {
     static constexpr OptionHelp kOptions[] = {
         {"--erase-items", "leave the source level's items out of the new level"},
         {"--erase-statics", "leave the source rooms' static meshes out"},
-        {"--optimize", "start toptimizer.exe (beside convert-cli) on the new level"},
+        {"--optimize", "start toptimizer.exe (kept beside this program) on the new level"},
         {"--cutscene", "build cinematic frames from the flyby cameras (TR2, TR3)"},
         {"--convert-lights", "turn spot lights and suns into normal lights (TR5)"},
         {"--lara-type N", "TR5 Lara type, 0 to 4"},
         {"--weather N", "TR5 weather, 0 to 2"},
         {"--uv N", "TR5 UV range, 0 to 255"},
         {"--editor-folder DIR", "the level editor's folder: its tom2pc.exe compiles a room-file SOURCE first"},
-        {"--work-dir DIR", "folder for vosk.log and the work files (default: beside convert-cli)"},
+        {"--work-dir DIR", "folder for vosk.log and the work files (default: beside this program when its folder "
+                           "is writable, else $XDG_STATE_HOME/vosk or ~/.local/state/vosk)"},
         {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
         {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
         {"--strict", "convert only when the compatibility check finds nothing"},
@@ -41,8 +42,8 @@ std::string ConvertCliUsage() {
         {"--version", "show the program's version"},
     };
     std::string text =
-        "usage: convert-cli SOURCE.tr4 BASE NEW [options]\n"
-        "       convert-cli ROOMFILE.tom BASE NEW --editor-folder DIR [options]\n"
+        "usage: " + name + " SOURCE.tr4 BASE NEW [options]\n"
+        "       " + name + " ROOMFILE.tom BASE NEW --editor-folder DIR [options]\n"
         "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW. A room file\n"
         "is first compiled by tom2pc.exe in the level editor's folder DIR (through wine where that\n"
         "is not Windows), and the level it leaves in DIR/DATA is converted.\n"

@@ -25,7 +25,8 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
 // anything else is a level-editor room file, which the editor's compiler turns into one first.
 bool IsTr4SourcePath(const std::string& path);
 
-// The --help text: the command, the exit statuses and one line per option.
-std::string ConvertCliUsage();
+// The --help text for the command started as `name`: the command, the exit statuses and one
+// line per option.
+std::string ConvertCliUsage(const std::string& name);
 
 }  // namespace vosk

@@ -22,31 +22,32 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pellox-cli LEVEL OUT.wad [--work-dir DIR]\n"
-    "       pellox-cli --check FILE.wad\n"
-    "       pellox-cli --help | --version\n"
-    "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
-    "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
-    "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
-    "(texture.txt for TR5 levels); without it none is written.\n"
-    "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
-    "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
-    "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
-    "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
-    "inside their pages, moveables with meshes, animation ranges (65535: none).\n";
+std::string UsageText(const std::string& name) {
+    return "usage: " + name + " LEVEL OUT.wad [--work-dir DIR]\n"
+           "       " + name + " --check FILE.wad\n"
+           "       " + name + " --help | --version\n"
+           "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
+           "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
+           "are the TR5 names for every level version. --work-dir receives the loader's work file\n"
+           "(texture.txt for TR5 levels); without it none is written.\n"
+           "--check reads FILE.wad back and exits 1 when it is not a well-formed object set or breaks\n"
+           "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
+           "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
+           "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
+           "inside their pages, moveables with meshes, animation ranges (65535: none).\n";
+}
 
-int Usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "pellox-cli: %s\n", problem);
-    std::fputs(kUsage, stderr);
+int Usage(const std::string& name, const char* problem) {
+    if (problem) std::fprintf(stderr, "%s: %s\n", name.c_str(), problem);
+    std::fputs(UsageText(name).c_str(), stderr);
     return 2;
 }
 
-int Check(const std::string& path, vosk::Log& log) {
+int Check(const std::string& name, const std::string& path, vosk::Log& log) {
     std::optional<vosk::WadContents> wad = vosk::ReadWad(path, log);
     if (!wad) return 1;
     std::vector<std::string> problems = vosk::CheckWadContents(*wad);
-    for (const auto& p : problems) std::fprintf(stderr, "pellox-cli: %s\n", p.c_str());
+    for (const auto& p : problems) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
     return problems.empty() ? 0 : 1;
 }
 
@@ -60,7 +61,8 @@ int Extract(const std::string& level, const std::string& out, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, "pellox-cli", kUsage)) return *status;
+    const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "pellox-cli");
+    if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     std::vector<std::string> positional;
     std::string workDir;
     std::string check;
@@ -69,11 +71,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--work-dir" || arg == "--check") {
-            if (i + 1 >= args.size()) return Usage((arg + " needs a value").c_str());
+            if (i + 1 >= args.size()) return Usage(name, (arg + " needs a value").c_str());
             (arg == "--check" ? check : workDir) = args[++i];
             if (arg == "--check") checking = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage(("unknown option " + arg).c_str());
+            return Usage(name, ("unknown option " + arg).c_str());
         } else {
             positional.push_back(arg);
         }
@@ -84,13 +86,13 @@ int main(int argc, char** argv) {
     log.addSink(sink);
 
     if (checking) {
-        if (!positional.empty() || !workDir.empty()) return Usage("--check takes one file and nothing else");
-        return Check(check, log);
+        if (!positional.empty() || !workDir.empty()) return Usage(name, "--check takes one file and nothing else");
+        return Check(name, check, log);
     }
-    if (positional.size() != 2) return Usage(nullptr);
+    if (positional.size() != 2) return Usage(name, nullptr);
     const std::string& out = positional[1];
     if (out.size() < 4 || vosk::ToUpperAscii(out.substr(out.size() - 4)) != ".WAD") {
-        return Usage("the object set's name must end in .wad (the other four files take the same name)");
+        return Usage(name, "the object set's name must end in .wad (the other four files take the same name)");
     }
     return Extract(positional[0], out, workDir, log);
 }

@@ -22,15 +22,16 @@ std::optional<std::string> QuoteBatchArgument(std::string_view path) {
     return "\"" + body + "\"";
 }
 
-std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex) {
+std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex, std::string_view compiler) {
     std::optional<std::string> source = QuoteBatchArgument(sourceBox);
-    if (!source) return std::nullopt;
+    std::optional<std::string> program = QuoteBatchArgument(compiler);
+    if (!source || !program) return std::nullopt;
     std::string text;
     for (const std::string& line : {std::string("@echo off"), std::string("echo Kessrin beta"),
                                     std::string("echo Created by Brenwick"), std::string("echo."),
                                     std::string("echo Building TR4 level..."), "tom2pc.exe " + *source,
                                     std::string("echo Building destination level..."),
-                                    "convert.exe " + std::to_string(selectedIndex)}) {
+                                    *program + " " + std::to_string(selectedIndex)}) {
         text += line;
         text += "\r\n";
     }

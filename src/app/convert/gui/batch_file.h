@@ -15,8 +15,14 @@ inline constexpr const char* kDefaultBatchName = "CONV.BAT";
 // Nothing for text that no quoting makes safe (a quote, a line break, a zero byte).
 std::optional<std::string> QuoteBatchArgument(std::string_view path);
 
+// The command the last line starts: the level compiler as it was written for the editor's
+// folder; a running program passes its own path instead, so the batch finds it wherever it is
+// kept and whatever it is called (build/bin/convert, /usr/bin/vosk-convert, C:\VOSK\convert.exe).
+inline constexpr const char* kDefaultCompilerCommand = "convert.exe";
+
 // The eight lines, each ending in CR LF. `selectedIndex` is -1 when no entry is selected.
-// Nothing when the source path cannot be made a safe argument.
-std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex);
+// Nothing when the source path or the compiler's path cannot be made a safe argument.
+std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex,
+                                         std::string_view compiler = kDefaultCompilerCommand);
 
 }  // namespace vosk::gui

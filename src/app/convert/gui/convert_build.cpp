@@ -192,7 +192,7 @@ bool ConvertForm::RunCommandLine() {
     if (!settingsLoaded_) {
         failCommandLine(QStringLiteral("No level list: %1 is missing or is not a settings file. Start convert without "
                                        "arguments to choose the level-editor folder and add levels.")
-                            .arg(ToQt((setup_.filesFolder / kSettingsFileName).string())));
+                            .arg(ToQt(settingsFile().string())));
         return true;
     }
     // The window shrinks to the log list and the progress bar.

@@ -175,8 +175,12 @@ void ConvertForm::setFramesEnabled(bool on) {
     Frame3->setEnabled(on);
 }
 
+std::filesystem::path ConvertForm::settingsFile() const {
+    return (setup_.settingsFolder.empty() ? setup_.filesFolder : setup_.settingsFolder) / kSettingsFileName;
+}
+
 void ConvertForm::LoadSettings() {
-    const std::filesystem::path file = setup_.filesFolder / kSettingsFileName;
+    const std::filesystem::path file = settingsFile();
     try {
         if (std::optional<Settings> loaded = ReadSettingsFile(file)) {
             settings_ = std::move(*loaded);
@@ -203,7 +207,7 @@ void ConvertForm::LoadSettings() {
 
 void ConvertForm::SaveSettings() {
     try {
-        WriteSettingsFile(setup_.filesFolder / kSettingsFileName, settings_);
+        WriteSettingsFile(settingsFile(), settings_);
     } catch (const LevelError& e) {
         dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
     }
@@ -277,9 +281,11 @@ void ConvertForm::buildBat() {
                                                       QStringLiteral("Insert name"), QString::fromLatin1(kDefaultBatchName));
     if (!answer || answer->isEmpty()) return;
     writeLog("Building BAT");
-    std::optional<std::string> text = BatchFileText(FromQt(Text1->text()), selectedLevel());
+    const std::string compiler = setup_.programFile.empty() ? kDefaultCompilerCommand : setup_.programFile.string();
+    std::optional<std::string> text = BatchFileText(FromQt(Text1->text()), selectedLevel(), compiler);
     if (!text) {
-        writeLog("BuildBat() -> Error: the source path holds a quote or a line break and cannot go into a batch file");
+        writeLog("BuildBat() -> Error: the source path or the program's path holds a quote or a line break and "
+                 "cannot go into a batch file");
         return;
     }
     const std::filesystem::path file = std::filesystem::path(trleFolder()) / FromQt(*answer);

@@ -40,10 +40,14 @@ class UserDialogs;
 enum CommandLineStatus : int { kExitDone = 0, kExitConversionFailed = 1, kExitBadArguments = 2 };
 
 struct ConvertFormSetup {
-    // Where "settings.dat", "vosk.log" and the work files go.
+    // Where "vosk.log" and the work files go.
     std::filesystem::path filesFolder;
+    // Where "settings.dat" is kept; the files folder when empty.
+    std::filesystem::path settingsFolder;
     // The program's own folder, where the texture optimiser is kept; the files folder when empty.
     std::filesystem::path programFolder;
+    // The running program, which the batch file calls; "convert.exe" when empty.
+    std::filesystem::path programFile;
     // Not owned; the desktop's dialogs when null.
     UserDialogs* dialogs = nullptr;
     // The program's arguments without the program name; one index, or "--all", starts the
@@ -98,6 +102,7 @@ private:
     void setFramesEnabled(bool on);
     void CenterForm();
     void writeLog(const std::string& message);
+    std::filesystem::path settingsFile() const;
     std::string trleFolder() const;
     LevelEntry* selectedEntry();
 
