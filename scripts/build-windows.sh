@@ -10,7 +10,8 @@ jobs=${JOBS:-$(nproc)}
 mkdir -p "$out/host"
 
 # Fetched by the set-up (scripts/install-deps.sh) into build-deps/; fetched here when missing.
-deflate=$(bash "$root/scripts/fetch-libdeflate-source.sh" "$root/build-deps")
+deflate=$(bash "$root/scripts/fetch-debian-source.sh" libdeflate libdeflate-dev "$root/build-deps")
+png=$(bash "$root/scripts/fetch-debian-source.sh" libpng1.6 libpng-dev "$root/build-deps")
 # The data files are made while building, by a program that must run here.
 make_data=$out/host/vosk_make_data
 if [ ! -x "$make_data" ] || [ "$root/data/make_data.cpp" -nt "$make_data" ]; then
@@ -20,6 +21,6 @@ fi
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DVOSK_BUILD_APPS=OFF -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF \
-  -DVOSK_LIBDEFLATE_SOURCE="$deflate" -DVOSK_HOST_MAKE_DATA="$make_data" \
+  -DVOSK_LIBDEFLATE_SOURCE="$deflate" -DVOSK_LIBPNG_SOURCE="$png" -DVOSK_HOST_MAKE_DATA="$make_data" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s > /dev/null
 cmake --build "$out" -j "$jobs" --target vosk_windows_zip

@@ -25,6 +25,9 @@ struct Page {
 struct FaceTexture {
     std::uint16_t page = 0;
     std::array<std::array<float, 2>, 4> uv{};
+    // Added to what is behind instead of covering it (blending mode 2 of the object textures:
+    // glows, light rays, glass); drawn after every covering face, hiding nothing.
+    bool additive = false;
 };
 
 struct Face {
@@ -54,6 +57,10 @@ struct Camera {
     float yawDegrees = 45.0f;
     float pitchDegrees = 30.0f;
     float zoom = 1.0f;
+    // Sphere: the bounds' sphere fits, the same distance from every side (an object turned
+    // by hand keeps its size). Box: the bounds' corners as seen fill the picture (a long
+    // level uses the width it has).
+    enum class Framing { Sphere, Box } framing = Framing::Sphere;
 };
 
 struct Image {

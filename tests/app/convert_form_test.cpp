@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/common/picture_dialog.h"
 #include "app/convert/gui/convert_form.h"
 #include "app/convert/gui/settings_file.h"
 #include "app/convert/gui/wrap_check_box.h"
@@ -138,6 +139,7 @@ private slots:
     void optionsFollowTheSelectedLevel();
     void settingsSaveAndReloadByteForByte();
     void buildsALevelOnTheWorkerThread();
+    void showLevelOpensThePictureOfTheNewLevel();
     void roomFileIsCompiledBeforeTheConversion();
     void missingRoomCompilerIsReported();
     void writesTheBatchFile();
@@ -387,6 +389,46 @@ void ConvertFormTest::buildsALevelOnTheWorkerThread() {
     const std::string logFile = FileText(h.files / "vosk.log");
     QVERIFY(logFile.find("\r\nConversion begins\r\n") != std::string::npos);
     QVERIFY(logFile.find("] Conversion done\r\n") != std::string::npos);
+}
+
+// "Show level" waits for a build that is done, then shows the new level's picture: a
+// picture with the level drawn in it, not a blank one.
+void ConvertFormTest::showLevelOpensThePictureOfTheNewLevel() {
+    Harness h;
+    auto source = h.level(LevelVersion::Tr4, 31, "source.tr4");
+    auto base = h.level(LevelVersion::Tr2, 32, "base.tr2");
+    auto newLevel = h.levels / "shown.tr2";
+    h.writeSettings(h.settingsWith({Entry("shown", source.string(), base.string(), newLevel.string())}));
+    ConvertForm& form = h.start();
+    auto* show = h.get<QPushButton>("ShowLevel");
+    auto* buildAll = h.get<QPushButton>("BuildAll");
+    QVERIFY(!show->isEnabled());
+    // In the strip "Build all" uses, beside it, not over it.
+    QCOMPARE(show->y(), buildAll->y());
+    QVERIFY(show->geometry().right() < buildAll->x());
+    QVERIFY(show->geometry().bottom() < h.get<QGroupBox>("Frame1")->y());
+
+    QSignalSpy done(&form, &ConvertForm::jobFinished);
+    QTest::mouseClick(h.get<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(!show->isEnabled());
+    QVERIFY(done.wait(kJobTimeoutMs));
+    QCOMPARE(done.first().first().toInt(), static_cast<int>(kConversionDone));
+    QVERIFY(show->isEnabled());
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    auto* dialog = form.findChild<PictureDialog*>(QStringLiteral("PictureDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->windowTitle().contains(QStringLiteral("shown.tr2")));
+    const QImage image = dialog->image();
+    QVERIFY(!image.isNull());
+    // The corner is the background; the level covers a fair share of the rest.
+    const QRgb background = image.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != background ? 1 : 0;
+    QVERIFY2(drawn > image.width() * image.height() / 50, qPrintable(QString::number(drawn)));
+    QVERIFY(h.dialogs.messages.empty());
 }
 
 void ConvertFormTest::roomFileIsCompiledBeforeTheConversion() {

@@ -13,6 +13,7 @@
 
 #include "formats/level_map.h"
 #include "support/binary_file.h"
+#include "test_support/png_read.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace fs = std::filesystem;
@@ -150,4 +151,65 @@ TEST_F(LevelInfo, ListsCountsAgainstTheGamesLimits) {
               std::string::npos)
         << over.out;
     EXPECT_NE(over.out.find("1 count past a limit"), std::string::npos) << over.out;
+}
+
+// --render: a PNG of the requested size that shows the level; one room alone shows less of
+// it; bad requests exit 2 with a message, unreadable levels 1.
+TEST_F(LevelInfo, RendersLevelsOfEveryVersionAndRefusesBadRequests) {
+    struct Version {
+        LevelVersion version;
+        const char* name;
+    };
+    for (const Version& v : {Version{LevelVersion::Tr1, "a.phd"}, Version{LevelVersion::Tub, "a.tub"},
+                             Version{LevelVersion::Tr2, "a.tr2"}, Version{LevelVersion::Tr3, "b.tr2"},
+                             Version{LevelVersion::Tr4, "a.tr4"}, Version{LevelVersion::Tr5, "a.trc"}}) {
+        SCOPED_TRACE(v.name);
+        const std::string level = Write(v.name, gen::GenerateLevel({.version = v.version, .seed = 9, .rooms = 4}));
+        const std::string whole = (dir_ / "whole.png").string(), one = (dir_ / "one.png").string();
+        Outcome run = RunLevelInfo("\"" + level + "\" --render \"" + whole + "\" --size 160x120");
+        ASSERT_EQ(run.status, 0) << run.err;
+        Outcome room = RunLevelInfo("\"" + level + "\" --render \"" + one + "\" --room 1 --size 160x120");
+        ASSERT_EQ(room.status, 0) << room.err;
+
+        test::DecodedPng a = test::DecodePngFile(whole), b = test::DecodePngFile(one);
+        ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+        EXPECT_EQ(a.width, 160);
+        EXPECT_EQ(a.height, 120);
+        // The corner pixel is the background: count what differs from it.
+        auto drawn = [](const test::DecodedPng& png) {
+            std::size_t n = 0;
+            for (int y = 0; y < png.height; ++y)
+                for (int x = 0; x < png.width; ++x)
+                    if (!std::equal(png.at(x, y), png.at(x, y) + 4, png.at(0, 0))) ++n;
+            return n;
+        };
+        EXPECT_GT(drawn(a), 160u * 120u / 50);
+        EXPECT_GT(drawn(b), 0u);
+    }
+
+    const std::string level = Write("c.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .rooms = 3}));
+    const std::string out = (dir_ / "c.png").string();
+    struct Bad {
+        std::string args;
+        int status;
+        const char* message;
+    };
+    std::vector<std::uint8_t> cut = gen::GenerateLevel({.version = LevelVersion::Tr4});
+    cut.resize(cut.size() / 3);
+    const std::string damaged = Write("cut.tr4", cut);
+    for (const Bad& bad : {Bad{"\"" + level + "\" --render", 2, "--render needs the name of the picture"},
+                           Bad{"\"" + level + "\" --render \"" + out + "\" --size 0x10", 2, "--size needs WIDTHxHEIGHT"},
+                           Bad{"\"" + level + "\" --render \"" + out + "\" --size wide", 2, "--size needs WIDTHxHEIGHT"},
+                           Bad{"\"" + level + "\" --render \"" + out + "\" --room x", 2, "--room needs a room number"},
+                           Bad{"\"" + level + "\" --room 1", 2, "--room and --size go with --render"},
+                           Bad{"\"" + level + "\" --render \"" + out + "\" --room 3", 2,
+                               "room 3 is not in the level, which has 3 rooms (0 to 2)"},
+                           Bad{"\"" + damaged + "\" --render \"" + out + "\"", 1, "section "},
+                           Bad{"\"" + level + "\" --render \"" + (dir_ / "no" / "such" / "c.png").string() + "\"", 1,
+                               "picture"}}) {
+        Outcome run = RunLevelInfo(bad.args);
+        EXPECT_EQ(run.status, bad.status) << bad.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(bad.message), std::string::npos) << bad.args << "\n" << run.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }

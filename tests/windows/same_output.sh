@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows programs under wine against the Linux programs on the same generated levels:
 # conversions to every target version and extractions of every version give byte-identical
-# files, levelinfo prints the same, a cut level fails with the same exit status and message,
+# files, levelinfo prints the same and draws the same picture, a cut level fails with the same exit status and message,
 # and file names with a space and non-ASCII letters, written the Windows way, work.
 # Usage: same_output.sh WINDOWS_BIN LINUX_BIN
 set -uo pipefail
@@ -70,6 +70,16 @@ for row in "${levels[@]}"; do
     [ -e "$f" ] && same_bytes "work file $(basename "$f") of $version" "$f" "$tmp/windows/$work/$(basename "$f")"
   done
   both "levelinfo-$version" levelinfo "levels/$file" --json --meshes
+  # The picture: the same PNG bytes. Its progress lines depend on how long drawing takes, so
+  # only the exit status is compared besides.
+  for side in linux windows; do
+    if [ "$side" = linux ]; then program=("$linux/levelinfo"); else program=(wine "$windows/levelinfo.exe"); fi
+    (cd "$tmp/$side" && "${program[@]}" "levels/$file" --render "out/$version.png" --size 320x240 >/dev/null 2>&1;
+     echo $? >"render-$version.status")
+  done
+  [ "$(cat "$tmp/linux/render-$version.status")" = "$(cat "$tmp/windows/render-$version.status")" ] ||
+    fail "render $version: exit status $(cat "$tmp/linux/render-$version.status") on Linux, $(cat "$tmp/windows/render-$version.status") on Windows"
+  same_bytes "picture of $version" "$tmp/linux/out/$version.png" "$tmp/windows/out/$version.png"
 done
 
 # A cut level: the same failure, status and message, from each program.

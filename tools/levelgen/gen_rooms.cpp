@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "formats/record_sizes.h"
 #include "tools/levelgen/gen_parts.h"
@@ -14,9 +15,17 @@ namespace {
 constexpr std::uint16_t kNoBoxTr4 = 0x7FF6;  // TR4/TR5 box index word of a sector without a box
 constexpr std::uint16_t kNoBoxOld = 0xFFFF;  // the same in TR1 to TR3
 
+// A room face's texture. TR4 and TR5 rooms take textures on room pages only, as the level
+// editor builds them (object and bump pages hold the objects' textures); TR1 to TR3 have one
+// run of pages.
 std::uint16_t FaceTexture(const Level& level, Rng& rng) {
-    const int n = static_cast<int>(level.objectTextures.size());
-    const auto number = static_cast<std::uint16_t>(n > 0 ? rng.irange(0, n - 1) : 0);
+    std::vector<std::uint16_t> usable;
+    for (std::size_t i = 0; i < level.objectTextures.size(); ++i) {
+        const bool roomPage = (level.objectTextures[i].tile & 0x7FFF) < level.roomPages;
+        if (!sizes::IsTr4Family(level.version) || roomPage) usable.push_back(static_cast<std::uint16_t>(i));
+    }
+    const int n = static_cast<int>(usable.size());
+    const auto number = static_cast<std::uint16_t>(n > 0 ? usable[static_cast<std::size_t>(rng.irange(0, n - 1))] : 0);
     return static_cast<std::uint16_t>(number | (rng.chance(25) ? 0x8000 : 0));  // some double-sided
 }
 
@@ -66,7 +75,11 @@ RoomLight MakeLight(const Room& room, std::uint8_t type, Rng& rng) {
     return l;
 }
 
-void AddGrid(Room& room, const Level& level, std::int16_t y, Rng& rng) {
+// The games draw a face from the side where its corners run clockwise: a floor lists them
+// clockwise as seen from above, a ceiling as seen from below, so both show from inside.
+enum class Facing { Up, Down };
+
+void AddGrid(Room& room, const Level& level, std::int16_t y, Facing facing, Rng& rng) {
     const auto first = static_cast<std::uint16_t>(room.vertices.size());
     const int nx = room.numXSectors - 1, nz = room.numZSectors - 1;  // interior corner points
     for (int gx = 1; gx <= nx; ++gx)
@@ -84,12 +97,14 @@ void AddGrid(Room& room, const Level& level, std::int16_t y, Rng& rng) {
     auto at = [&](int gx, int gz) { return static_cast<std::uint16_t>(first + gx * nz + gz); };
     for (int gx = 0; gx + 1 < nx; ++gx)
         for (int gz = 0; gz + 1 < nz; ++gz) {
+            // The cell's corners running +x then +z: clockwise from below.
+            std::array<std::uint16_t, 4> c{at(gx, gz), at(gx + 1, gz), at(gx + 1, gz + 1), at(gx, gz + 1)};
+            if (facing == Facing::Up) std::swap(c[1], c[3]);
             if (rng.chance(25)) {  // split some cells into two triangles
-                room.triangles.push_back({{at(gx, gz), at(gx + 1, gz), at(gx + 1, gz + 1)}, FaceTexture(level, rng)});
-                room.triangles.push_back({{at(gx, gz), at(gx + 1, gz + 1), at(gx, gz + 1)}, FaceTexture(level, rng)});
+                room.triangles.push_back({{c[0], c[1], c[2]}, FaceTexture(level, rng)});
+                room.triangles.push_back({{c[0], c[2], c[3]}, FaceTexture(level, rng)});
             } else {
-                room.rectangles.push_back(
-                    {{at(gx, gz), at(gx + 1, gz), at(gx + 1, gz + 1), at(gx, gz + 1)}, FaceTexture(level, rng)});
+                room.rectangles.push_back({{c[0], c[1], c[2], c[3]}, FaceTexture(level, rng)});
             }
         }
 }
@@ -122,8 +137,8 @@ void GenerateRooms(Level& level, const GenOptions& o, Rng rng) {
         room.yBottom = rng.irange(0, 4) * 256;
         room.yTop = room.yBottom - rng.irange(8, 16) * 256;
 
-        AddGrid(room, level, static_cast<std::int16_t>(room.yBottom), rng);
-        AddGrid(room, level, static_cast<std::int16_t>(room.yTop), rng);
+        AddGrid(room, level, static_cast<std::int16_t>(room.yBottom), Facing::Up, rng);
+        AddGrid(room, level, static_cast<std::int16_t>(room.yTop), Facing::Down, rng);
         if (room.triangles.empty() || rng.chance(50)) {  // at least one triangle, an odd count on some
             const auto n = static_cast<std::uint16_t>(room.vertices.size());
             room.triangles.push_back({{0, static_cast<std::uint16_t>(n / 2), static_cast<std::uint16_t>(n - 1)},

@@ -54,6 +54,7 @@ void ConvertForm::setRunning(bool running) {
     running = running || buildAll_.has_value();
     Command1->setEnabled(!running);
     BuildAll->setEnabled(!running);
+    ShowLevel->setEnabled(!running && !builtLevel_.empty());
     Command7->setEnabled(!running);
     Command13->setEnabled(!running && selectedLevel() >= 0);
 }
@@ -154,6 +155,8 @@ void ConvertForm::jobEnded(int result) {
         std::filesystem::path written = std::filesystem::absolute(pendingNewLevel_, ec);
         writeLog("New level written to:");
         writeLog("   " + (ec ? pendingNewLevel_ : written.lexically_normal().string()));
+        builtLevel_ = ec ? std::filesystem::path(pendingNewLevel_) : written.lexically_normal();
+        setRunning(false);  // "Show level" now has a level to show
     }
     pendingNewLevel_.clear();
     buildEnded(result);

@@ -121,6 +121,7 @@ void ConvertForm::connectControls() {
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
     connect(Command1, &QPushButton::clicked, this, &ConvertForm::buildLevel);
     connect(BuildAll, &QPushButton::clicked, this, [this] { buildAll(false); });
+    connect(ShowLevel, &QPushButton::clicked, this, &ConvertForm::showLevel);
     connect(Command7, &QPushButton::clicked, this, &ConvertForm::extractWad);
     connect(Command12, &QPushButton::clicked, this, &ConvertForm::showWorkListCount);
 }

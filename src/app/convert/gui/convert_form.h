@@ -117,6 +117,9 @@ private:
     void jobEnded(int result);
     void buildEnded(int result);
 
+    // show_level.cpp: the picture of the level the last build wrote.
+    void showLevel();
+
     // convert_build_all.cpp
     void buildAll(bool fromCommandLine);
     void buildNextListed();
@@ -134,6 +137,7 @@ private:
     bool settingsLoaded_ = false;
     bool fromCommandLineJob_ = false;
     std::string pendingNewLevel_;
+    std::filesystem::path builtLevel_;  // the new level of the last build that was done
     QSize fixedSize_;
 
     // A "Build all" under way: how the levels built so far ended.
@@ -183,6 +187,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* BuildAll = nullptr;  // "Build &all", under the progress bar
+    QPushButton* ShowLevel = nullptr;  // "Show le&vel", beside "Build all"
     QPushButton* Command12 = nullptr;
     QPushButton* Command7 = nullptr;
     QListWidget* l2 = nullptr;

@@ -128,6 +128,9 @@ void ConvertForm::buildControls() {
     Command1 = Button(this, "Command1", "&Build level", 9000, 8400, 1095, 375);
     // In the free strip between the progress bar and the frames, so that no other control moves.
     BuildAll = Button(this, "BuildAll", "Build a&ll", 5160, 4785, 1335, 345);
+    // Left of "Build all" in the same strip: the picture of the level the last build wrote.
+    ShowLevel = Button(this, "ShowLevel", "Show le&vel", 3720, 4785, 1335, 345);
+    ShowLevel->setEnabled(false);
 
     // Beyond the right edge of the fixed client area: never seen or clicked, though
     // "Extract &WAD" still answers its access key.
