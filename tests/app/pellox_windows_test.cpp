@@ -1,5 +1,6 @@
 // Drives the extractor's windows: start-up, the open dialog and the tree, the save command
-// with its conversions and dialog, the set on disk, and the window's fixed size.
+// with its conversions and dialog, the set on disk, the window's fixed size, and the preview
+// of the object selected in the tree.
 #include <QAction>
 #include <QDropEvent>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWheelEvent>
 #include <memory>
 
 #include "app/pellox/gui/pellox_windows.h"
@@ -18,6 +20,7 @@
 #include "support/byte_writer.h"
 #include "support/log_sinks.h"
 #include "test_levels.h"
+#include "test_support/box_objects.h"
 #include "wad/wad_reader.h"
 
 using namespace vosk;
@@ -116,6 +119,9 @@ private slots:
     void helpSaysThereIsNone();
     void droppedLevelIsOpened();
     void keepsItsFirstSize();
+    void selectingAnObjectShowsItsPreview_data();
+    void selectingAnObjectShowsItsPreview();
+    void thePreviewGoesBesideTheTree();
 };
 
 void PelloxWindowsTest::startsWithTheLogWindowAndTheMainWindow() {
@@ -270,6 +276,76 @@ void PelloxWindowsTest::keepsItsFirstSize() {
     const QSize first = h.main().size();
     h.main().resize(first + QSize(120, 80));
     QCOMPARE(h.main().size(), first);
+}
+
+namespace {
+
+// Pixels of the pane as the screen shows it that differ from its background (its corner).
+int DrawnPixels(QWidget* pane) {
+    const QImage shown = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = shown.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) drawn += shown.pixel(x, y) != background;
+    return drawn;
+}
+
+}  // namespace
+
+void PelloxWindowsTest::selectingAnObjectShowsItsPreview_data() {
+    QTest::addColumn<int>("version");
+    for (LevelVersion v : {LevelVersion::Tr1, LevelVersion::Tr2, LevelVersion::Tr4, LevelVersion::Tr5}) {
+        QTest::newRow(VersionName(v)) << static_cast<int>(v);
+    }
+}
+
+void PelloxWindowsTest::selectingAnObjectShowsItsPreview() {
+    QFETCH(int, version);
+    const auto v = static_cast<LevelVersion>(version);
+    Harness h;
+    gen::Level level = gen::Generate(SmallLevel(v));
+    vosk::test::GiveBoxes(level);  // Lara and the first static mesh: boxes seen from any side
+    const std::filesystem::path path = h.root / (std::string("boxes") + UsualExtension(v));
+    WriteWholeFile(path, gen::Serialize(level), "level");
+    QVERIFY(h.open(path));
+
+    auto* pane = h.main().findChild<QWidget*>(QStringLiteral("preview"));
+    QVERIFY(pane);
+    QCOMPARE(DrawnPixels(pane), 0);  // nothing selected yet
+
+    for (int root : {0, 1}) {
+        h.tree()->setCurrentItem(h.tree()->topLevelItem(root)->child(0));
+        const int drawn = DrawnPixels(pane);
+        QVERIFY2(drawn > 100, qPrintable(QStringLiteral("root %1: %2 pixels drawn").arg(root).arg(drawn)));
+        QVERIFY(drawn < pane->width() * pane->height());
+    }
+
+    // Dragging turns the object; the wheel brings it closer, so it covers more.
+    const QImage before = pane->grab().toImage();
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 120), pane->mapToGlobal(QPointF(160, 120)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &move);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, QPoint(160, 120));
+    QVERIFY(pane->grab().toImage() != before);
+
+    const int far = DrawnPixels(pane);
+    QWheelEvent wheel(QPointF(50, 50), pane->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    QVERIFY2(DrawnPixels(pane) > far, "two notches forward bring the object closer");
+}
+
+void PelloxWindowsTest::thePreviewGoesBesideTheTree() {
+    Harness h;
+    auto* pane = h.main().findChild<QWidget*>(QStringLiteral("preview"));
+    QVERIFY(pane);
+    // The tree keeps the whole width the window used to have; the preview takes what it adds.
+    QCOMPARE(h.tree()->x(), 0);
+    QCOMPARE(h.tree()->width(), 360);
+    QVERIFY(pane->x() >= h.tree()->x() + h.tree()->width());
+    QVERIFY(pane->width() >= 300);
+    QCOMPARE(h.main().width(), h.tree()->width() + pane->width());
 }
 
 QTEST_MAIN(PelloxWindowsTest)

@@ -44,6 +44,19 @@ both() {
   same_text "$name standard error" "$tmp/linux/$name.err" "$tmp/windows/$name.err"
 }
 
+# Runs PROGRAM ARGS... on both sides for the picture OUT; compares the exit statuses and the
+# pictures.
+pictures() {
+  local name=$1 out=$2 program=$3; shift 3
+  (cd "$tmp/linux" && "$linux/$program" "$@" >/dev/null 2>&1; echo $? >"$name.status")
+  (cd "$tmp/windows" && wine "$windows/$program.exe" "$@" >/dev/null 2>&1; echo $? >"$name.status")
+  local l w
+  l=$(cat "$tmp/linux/$name.status"); w=$(cat "$tmp/windows/$name.status")
+  [ "$l" = "$w" ] || fail "$name: exit status $l on Linux, $w on Windows"
+  [ "$l" = 0 ] || fail "$name: no picture drawn (exit status $l)"
+  same_bytes "$name picture" "$tmp/linux/$out" "$tmp/windows/$out"
+}
+
 # Conversions of the TR4 level to each target: the new level and the log are the same.
 for base in one.phd gold.tub two.tr2 three.tr2 five.trc; do
   work="work/${base%.*}"
@@ -70,16 +83,11 @@ for row in "${levels[@]}"; do
     [ -e "$f" ] && same_bytes "work file $(basename "$f") of $version" "$f" "$tmp/windows/$work/$(basename "$f")"
   done
   both "levelinfo-$version" levelinfo "levels/$file" --json --meshes
-  # The picture: the same PNG bytes. Its progress lines depend on how long drawing takes, so
-  # only the exit status is compared besides.
-  for side in linux windows; do
-    if [ "$side" = linux ]; then program=("$linux/levelinfo"); else program=(wine "$windows/levelinfo.exe"); fi
-    (cd "$tmp/$side" && "${program[@]}" "levels/$file" --render "out/$version.png" --size 320x240 >/dev/null 2>&1;
-     echo $? >"render-$version.status")
-  done
-  [ "$(cat "$tmp/linux/render-$version.status")" = "$(cat "$tmp/windows/render-$version.status")" ] ||
-    fail "render $version: exit status $(cat "$tmp/linux/render-$version.status") on Linux, $(cat "$tmp/windows/render-$version.status") on Windows"
-  same_bytes "picture of $version" "$tmp/linux/out/$version.png" "$tmp/windows/out/$version.png"
+  # The pictures of the rooms and of an object: the same PNG bytes. Their progress lines
+  # depend on how long drawing takes, so only the exit status is compared besides.
+  pictures "render-$version" "out/$version.png" levelinfo "levels/$file" --render "out/$version.png" --size 320x240
+  pictures "preview-$version" "out/$version-lara.png" pellox-cli "levels/$file" --preview 0 "out/$version-lara.png" \
+    --size 160x120
 done
 
 # A cut level: the same failure, status and message, from each program.

@@ -2,15 +2,20 @@
 //
 //     pellox-cli LEVEL OUT.wad [--work-dir DIR]   load a level, write its object set
 //     pellox-cli --check FILE.wad                 read a .wad back and check it
+//     pellox-cli LEVEL --preview SLOT OUT.png     draw a moveable (--static N: a static mesh)
 //
 // Log lines go to standard output, messages and problems to standard error. The exit code is
 // 0 on success, 1 when the work failed, 2 for a wrong command line.
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "app/common/data_folder.h"
+#include "app/pellox/preview_command.h"
+#include "render/picture_size.h"
 #include "support/command_help.h"
 #include "support/file_names.h"
 #include "support/log.h"
@@ -25,6 +30,8 @@ namespace {
 std::string UsageText(const std::string& name) {
     return "usage: " + name + " LEVEL OUT.wad [--work-dir DIR]\n"
            "       " + name + " --check FILE.wad\n"
+           "       " + name + " LEVEL --preview SLOT OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
+           "       " + name + " LEVEL --static N OUT.png [--size WxH] [--yaw DEG --pitch DEG]\n"
            "       " + name + " --help | --version\n"
            "Writes the objects of a level (any version: .phd, .tub, .tr2, .tr4, .trc) as a level-editor\n"
            "object set: OUT.wad and, beside it, OUT.was, OUT.sfx, OUT.swd and OUT.sam. Object names\n"
@@ -34,7 +41,12 @@ std::string UsageText(const std::string& name) {
            "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
            "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
            "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
-           "inside their pages, moveables with meshes, animation ranges (65535: none).\n";
+           "inside their pages, moveables with meshes, animation ranges (65535: none).\n"
+           "--preview draws the moveable in object slot SLOT in the pose of the first frame of its\n"
+           "first animation, --static the static mesh in slot N as it stands, textured and lit, and\n"
+           "writes the picture as OUT.png: --size (default 512x512), seen from --yaw degrees around\n"
+           "the vertical axis (0 looks north, default 150: from the front) and --pitch degrees above\n"
+           "the horizon (default 20). Exits 1 when the level cannot be read or has no such slot.\n";
 }
 
 int Usage(const std::string& name, const char* problem) {
@@ -60,6 +72,34 @@ int Extract(const std::string& level, const std::string& out, const std::string&
 
 }  // namespace
 
+// The picture options; false when one is malformed.
+bool PreviewOption(const std::string& arg, const std::string& value, vosk::PreviewRequest& request,
+                   std::vector<std::string>& given) {
+    given.push_back(arg);
+    if (arg == "--preview" || arg == "--static") {
+        if (!vosk::IsAllDigits(value) || value.size() > 9) return false;
+        request.slot = static_cast<std::uint32_t>(std::stoul(value));
+        request.kind = arg == "--preview" ? vosk::render::ObjectKind::Moveable : vosk::render::ObjectKind::StaticMesh;
+        return true;
+    }
+    if (arg == "--size") {
+        const auto size = vosk::render::ParsePictureSize(value);
+        if (size) std::tie(request.width, request.height) = *size;
+        return size.has_value();
+    }
+    const auto degrees = vosk::ParseDegrees(value);
+    if (degrees) (arg == "--yaw" ? request.camera.yawDegrees : request.camera.pitchDegrees) = *degrees;
+    return degrees.has_value();
+}
+
+bool IsPreviewOption(const std::string& arg) {
+    return arg == "--preview" || arg == "--static" || arg == "--size" || arg == "--yaw" || arg == "--pitch";
+}
+
+bool Given(const std::vector<std::string>& given, const char* option) {
+    return std::find(given.begin(), given.end(), option) != given.end();
+}
+
 int main(int argc, char** argv) {
     const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "pellox-cli");
     if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
@@ -67,6 +107,8 @@ int main(int argc, char** argv) {
     std::string workDir;
     std::string check;
     bool checking = false;
+    vosk::PreviewRequest preview;
+    std::vector<std::string> previewOptions;
     const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -74,6 +116,12 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size()) return Usage(name, (arg + " needs a value").c_str());
             (arg == "--check" ? check : workDir) = args[++i];
             if (arg == "--check") checking = true;
+        } else if (IsPreviewOption(arg)) {
+            if (i + 1 >= args.size()) return Usage(name, (arg + " needs a value").c_str());
+            const std::string value = args[++i];
+            if (!PreviewOption(arg, value, preview, previewOptions)) {
+                return Usage(name, ("bad value for " + arg + ": " + value).c_str());
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(name, ("unknown option " + arg).c_str());
         } else {
@@ -86,8 +134,22 @@ int main(int argc, char** argv) {
     log.addSink(sink);
 
     if (checking) {
-        if (!positional.empty() || !workDir.empty()) return Usage(name, "--check takes one file and nothing else");
+        if (!positional.empty() || !workDir.empty() || !previewOptions.empty()) {
+            return Usage(name, "--check takes one file and nothing else");
+        }
         return Check(name, check, log);
+    }
+    if (!previewOptions.empty()) {
+        const bool moveable = Given(previewOptions, "--preview"), staticMesh = Given(previewOptions, "--static");
+        if (moveable == staticMesh) return Usage(name, "a picture needs either --preview SLOT or --static N");
+        if (positional.size() != 2 || !workDir.empty()) return Usage(name, "a picture takes LEVEL and OUT.png");
+        const std::string& png = positional[1];
+        if (png.size() < 4 || vosk::ToUpperAscii(png.substr(png.size() - 4)) != ".PNG") {
+            return Usage(name, "the picture's name must end in .png");
+        }
+        preview.level = positional[0];
+        preview.out = png;
+        return vosk::WritePreview(preview, log);
     }
     if (positional.size() != 2) return Usage(name, nullptr);
     const std::string& out = positional[1];

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QFont>
 #include <QListWidget>
 #include <QMimeData>
@@ -21,13 +22,32 @@
 #include "app/common/user_dialogs.h"
 #include "app/common/window_font.h"
 #include "app/pellox/gui/object_list.h"
+#include "app/pellox/gui/object_preview_pane.h"
 #include "app/pellox/gui/relay_reporter.h"
+#include "render/objects/object_look.h"
+#include "support/binary_file.h"
 #include "wad/extraction.h"
 
 namespace vosk::gui {
 
 namespace {
 enum JobResult : int { kJobOk = 0, kJobFailed = 1 };
+
+// The tree keeps its first width; the preview takes the space the window adds beside it.
+constexpr int kTreeWidth = 360;
+constexpr int kPreviewWidth = 400;
+constexpr int kWindowHeight = 480;
+
+// What the loaded level's objects are drawn with. A level whose pages cannot be read (the
+// loader read it, so this is rare) still shows its objects' shapes, their faces in flat grey.
+std::shared_ptr<const render::ObjectLook> LookOf(const LoadedLevel& level) {
+    try {
+        const std::vector<std::uint8_t> file = ReadWholeFile(level.path, "level");
+        return std::make_shared<const render::ObjectLook>(render::LoadObjectLook(file, level.path, level));
+    } catch (const std::exception&) {
+        return std::make_shared<const render::ObjectLook>();
+    }
+}
 }  // namespace
 
 const char* const kLevelFilter =
@@ -124,10 +144,19 @@ PelloxMainWindow::PelloxMainWindow(PelloxSetup setup, PelloxLogWindow& logWindow
         connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
     }
 
-    tv = new QTreeWidget(this);
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    tv = new QTreeWidget(central);
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
-    setCentralWidget(tv);
+    tv->setFixedWidth(kTreeWidth);
+    row->addWidget(tv);
+    preview_ = new ObjectPreviewPane(central);
+    row->addWidget(preview_, 1);
+    setCentralWidget(central);
+    connect(tv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { showSelected(item); });
 
     relay_ = std::make_unique<RelayReporter>(logWindow_.log());
     extraction_ = std::make_unique<Extraction>(setup_.dataFolder, setup_.workFolder, *relay_);
@@ -145,7 +174,7 @@ PelloxMainWindow::PelloxMainWindow(PelloxSetup setup, PelloxLogWindow& logWindow
     });
     connect(runner_, &JobRunner::finished, this, &PelloxMainWindow::jobEnded);
 
-    fixedSize_ = QSize(360, 480);
+    fixedSize_ = QSize(kTreeWidth + kPreviewWidth, kWindowHeight);
     resize(fixedSize_);
 }
 
@@ -211,11 +240,19 @@ void PelloxMainWindow::openCommand() {
 void PelloxMainWindow::openLevel(const QString& path) {
     if (busy()) return;
     const std::string level = FromQt(path);
-    runJob([level](Extraction& x) { return x.Open(level); },
-           [this](bool loaded) {
-               FillTree();
-               emit openEnded(loaded);
-           });
+    preview_->clear();  // the session's level is replaced on the worker thread
+    auto look = std::make_shared<std::shared_ptr<const render::ObjectLook>>();
+    runJob(
+        [level, look](Extraction& x) {
+            const bool opened = x.Open(level);
+            if (opened) *look = LookOf(*x.level());
+            return opened;
+        },
+        [this, look](bool loaded) {
+            if (const LoadedLevel* l = extraction_->level()) preview_->setLevel(l, *look);
+            FillTree();
+            emit openEnded(loaded);
+        });
 }
 
 void PelloxMainWindow::saveCommand() {
@@ -258,6 +295,14 @@ void PelloxMainWindow::FillTree() {
     for (const std::string& name : objects.moveables) new QTreeWidgetItem(moveables, {ToQt(name)});
     for (const std::string& name : objects.statics) new QTreeWidgetItem(statics, {ToQt(name)});
     tv->expandAll();
+}
+
+void PelloxMainWindow::showSelected(QTreeWidgetItem* item) {
+    QTreeWidgetItem* root = item ? item->parent() : nullptr;
+    if (!root) return;  // a root node: the preview keeps what it shows
+    const bool moveable = root->data(0, Qt::UserRole).toString() == QLatin1String("R");
+    preview_->showObject(moveable ? render::ObjectKind::Moveable : render::ObjectKind::StaticMesh,
+                         static_cast<std::size_t>(root->indexOfChild(item)));
 }
 
 void PelloxMainWindow::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // The extractor's two windows: the start-up "Log window" (Form1) with the log list, the mesh
 // size lists and the progress bar, and the main window "PELLOX beta" (frmMain) with its
-// toolbar (Open, Save, Help) and the tree of moveables and static meshes. Loading and saving
-// run on a worker thread through the extractor session; the windows show what it reports.
+// toolbar (Open, Save, Help), the tree of moveables and static meshes and, beside the tree,
+// the preview of the object selected in it. Loading and saving run on a worker thread through
+// the extractor session; the windows show what it reports.
 
 #include <QMainWindow>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QListWidget;
 class QProgressBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vosk {
 class Extraction;
@@ -26,6 +28,7 @@ namespace vosk::gui {
 
 class JobRunner;
 class LogListSink;
+class ObjectPreviewPane;
 class RelayReporter;
 class UserDialogs;
 class PelloxMainWindow;
@@ -88,6 +91,7 @@ private:
     void saveCommand();
     void askAndSave();
     void FillTree();
+    void showSelected(QTreeWidgetItem* item);
     void setRunning(bool running);
     // Runs one step of the session on the worker thread, then `then` on this thread.
     void runJob(std::function<bool(Extraction&)> step, std::function<void(bool)> then);
@@ -106,6 +110,7 @@ private:
     QWidget* CoolBar1 = nullptr;
     QToolBar* Toolbar1 = nullptr;
     QTreeWidget* tv = nullptr;
+    ObjectPreviewPane* preview_ = nullptr;
 };
 
 // The open dialog's filter: TR5 levels first, then every other level type.
