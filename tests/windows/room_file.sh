@@ -4,7 +4,7 @@
 # editor's folder, leaves DATA\<name>.TR4 there, and that level is converted, giving the same
 # new level as converting it directly. The compiler is a stand-in built here with mingw-w64;
 # like the real one it leaves the level, here a copy of the room file, which already holds a
-# TR4 level.
+# TR4 level. Last, a batch file in the editor's folder does the same, as the Windows README shows.
 # Usage: room_file.sh WINDOWS_BIN LINUX_BIN MINGW_GCC STANDIN_SOURCE
 set -uo pipefail
 windows=$(realpath "$1"); linux=$(realpath "$2"); gcc=$3; standin=$(realpath "$4")
@@ -50,6 +50,17 @@ for row in "${cases[@]}"; do
     [ ! -e "$new" ] || fail "$name: a failed run wrote $new"
   fi
 done
+
+# A batch file in the editor's folder, as the Windows README shows one, started from elsewhere:
+# it changes to its own folder and names it with --editor-folder .
+rm -f "editor folder/DATA/castle.TR4"
+mkdir -p "editor folder/maps" && cp "room files/castle.tom" "editor folder/maps/"
+printf '%s\r\n' '@echo off' 'cd /d "%~dp0"' \
+  "\"$(windows_path "$windows/convert-cli.exe")\" maps\\castle.tom \"$(windows_path "$tmp/maps/base.tr2")\" \"$(windows_path "$tmp/out/batch.tr2")\" --editor-folder . --work-dir \"$(windows_path "$tmp/work")\"" \
+  'if errorlevel 1 exit /b 1' >"editor folder/build-castle.bat"
+(cd / && wine cmd /c "$(windows_path "$tmp/editor folder/build-castle.bat")") >batch.out 2>&1 ||
+  { fail "the batch file failed:"; tr -d '\r' <batch.out | tail -n 5; }
+same_bytes "batch file: the new level" out/direct.tr2 out/batch.tr2
 
 [ "$failed" = 0 ] && echo "room files were compiled by the editor's compiler and converted on both systems"
 exit $failed
