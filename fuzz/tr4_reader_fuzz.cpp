@@ -2,7 +2,7 @@
 // geometry stream, packed into a TR4 level by the target (changes to packed bytes would only
 // fail the zlib check).
 
-#include "formats/tr4_reader.h"
+#include "rooms/tr4_reader.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_levels.h"
 #include "support/errors.h"

@@ -15,7 +15,7 @@ std::string At(std::int32_t x, std::int32_t y, std::int32_t z) {
     return "at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
 }
 
-std::string SectorName(const SectorRecord& s) {
+std::string SectorName(const PlacedSector& s) {
     return "room " + std::to_string(s.room) + " sector " + std::to_string(s.x) + "," + std::to_string(s.z);
 }
 
@@ -46,10 +46,10 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) return;
     auto statics = SetOf(ReadStaticIds(in.base, in.baseFile));
     FindingList missing;
-    for (const RoomStaticRecord& s : ReadRoomStatics(in.source, in.sourceFile)) {
-        if (statics.count(s.staticId)) continue;
+    for (const PlacedStatic& s : ReadRoomStatics(in.source, in.sourceFile)) {
+        if (statics.count(s.mesh.MeshID)) continue;
         missing.add("room " + std::to_string(s.room) + " static mesh " + std::to_string(s.index) + " (static " +
-                    std::to_string(s.staticId) + ", " + At(s.x, s.y, s.z) + ")");
+                    std::to_string(s.mesh.MeshID) + ", " + At(s.mesh.X, s.mesh.Y, s.mesh.Z) + ")");
     }
     missing.report("room static mesh has no static mesh in the base level",
                    "room static meshes have no static mesh in the base level", out);
@@ -132,20 +132,31 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
     return out;
 }
 
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
-                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
-                                  Reporter& report) {
+WalkOptions CheckWalkOptions() {
     WalkOptions walk;
-    walk.checkTextureChunks = false;  // the conversion inflates what it uses itself
+    walk.checkTextureChunks = false;
+    return walk;
+}
+
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+                                  LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report) {
     try {
-        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", walk);
-        LevelMap baseMap = WalkLevel(base, basePath, "base level", walk);
-        NewLevelInputs in{sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes};
+        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", CheckWalkOptions());
+        if (base.error) throw *base.error;
+        NewLevelInputs in{sourceMap, source, *base.map, baseBytes, target, options.eraseItems, options.eraseStaticMeshes};
         return LogFindings(CheckCompatibility(in), report);
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kWarningLead) + "the compatibility check could not read the levels: " + e.what());
         return 1;
     }
+}
+
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+                                  std::string_view basePath, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report) {
+    return RunCompatibilityCheck(source, sourcePath, TryWalkLevel(base, basePath, "base level", CheckWalkOptions()),
+                                 base, target, options, report);
 }
 
 std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,

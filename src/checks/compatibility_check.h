@@ -10,6 +10,7 @@
 
 #include "checks/findings.h"
 #include "checks/level_counts.h"
+#include "formats/level_map.h"
 #include "support/log.h"
 
 namespace vosk {
@@ -21,6 +22,16 @@ struct CheckOptions {
 
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, limits.
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
+
+// The check over a base already walked (or the error its walk stopped at): walks the source
+// and logs as below.
+std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+                                  LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
+                                  Reporter& report);
+
+// The walk the check makes of a level, the base's walk included: texture chunks are not
+// inflated (the conversion inflates what it uses itself), meshes not walked.
+WalkOptions CheckWalkOptions();
 
 // Walks both levels and logs each finding as a "Warning: " line; returns how many. A level the
 // walk cannot read is one warning naming the walk's error: the check could not be made.

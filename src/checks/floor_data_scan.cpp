@@ -10,7 +10,7 @@ constexpr std::uint16_t kEndBit = 0x8000;
 
 class ChainReader {
 public:
-    ChainReader(std::span<const std::uint16_t> words, std::vector<bool>& read, const SectorRecord& sector,
+    ChainReader(std::span<const std::uint16_t> words, std::vector<bool>& read, const PlacedSector& sector,
                 FloorDataScan& out)
         : words_(words), read_(read), sector_(sector), out_(out) {}
 
@@ -84,19 +84,19 @@ private:
 
     std::span<const std::uint16_t> words_;
     std::vector<bool>& read_;  // function words already read, by any entry
-    const SectorRecord& sector_;
+    const PlacedSector& sector_;
     FloorDataScan& out_;
     std::uint32_t pos_ = 0;
 };
 
 }  // namespace
 
-FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const SectorRecord> sectors) {
+FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const PlacedSector> sectors) {
     FloorDataScan scan;
     std::vector<bool> read(floorData.size());
-    for (const SectorRecord& sector : sectors) {
-        if (sector.floorDataIndex == 0) continue;
-        ChainReader(floorData, read, sector, scan).read(sector.floorDataIndex);
+    for (const PlacedSector& sector : sectors) {
+        if (sector.sector.FloorDataIndex == 0) continue;
+        ChainReader(floorData, read, sector, scan).read(sector.sector.FloorDataIndex);
     }
     return scan;
 }

@@ -25,7 +25,7 @@ struct FloorDataUse {
     std::uint16_t value = 0;     // the function, trigger type or action
     std::uint16_t parameter = 0; // actions: their 10-bit parameter (item, camera, sequence ...)
     std::uint32_t word = 0;      // index of the word in the floor data
-    SectorRecord sector;         // the first sector whose floor data holds it
+    PlacedSector sector;         // the first sector whose floor data holds it
 };
 
 struct FloorDataScan {
@@ -38,6 +38,6 @@ struct FloorDataScan {
 
 // Each function word is read once, for the first sector whose entry reaches it; index 0 is the
 // empty entry every plain sector points at.
-FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const SectorRecord> sectors);
+FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const PlacedSector> sectors);
 
 }  // namespace vosk

@@ -33,6 +33,14 @@ void WarnBaseLeftOver(const Conversion& c, std::uint64_t leftOver) {
                       std::to_string(c.base.size() - leftOver) + "; copied as they are");
 }
 
+std::optional<std::uint64_t> WalkedBaseLeftOver(const Conversion& c, std::string_view from) {
+    if (!c.baseMap) return std::nullopt;
+    const SectionInfo* first = c.baseMap->find(from);
+    const SectionInfo* samples = c.baseMap->find(section::kSampleBlock);
+    if (!first || !samples || first->offset != c.base.absolutePos()) return std::nullopt;
+    return c.baseMap->fileSize - samples->end();
+}
+
 std::uint64_t SectionBytes(const ByteReader& in, std::uint64_t count, std::uint32_t recordSize, const char* section) {
     std::uint64_t total = count * recordSize;  // count is at most 2^32, recordSize small: no wrap
     if (total > static_cast<std::uint64_t>(INT32_MAX)) {

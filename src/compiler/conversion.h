@@ -13,6 +13,7 @@
 #include "compiler/convert_options.h"
 #include "compiler/tr5_state.h"
 #include "compiler/object_texture_detour.h"
+#include "formats/level_map.h"
 #include "formats/level_version.h"
 #include "rooms/room_rules.h"
 #include "rooms/source_rooms.h"
@@ -47,6 +48,10 @@ struct Conversion {
     std::vector<std::uint8_t> geometryBytes;
     ByteReader source;
     ByteReader base;
+    // The base as the section walker found it, walked once: the layout test, the compatibility
+    // check, the base-room reads and the tail copy all take it. Empty when the walk stopped
+    // at damage; the base's readers then say where in their own words.
+    std::optional<LevelMap> baseMap;
     std::optional<ByteReader> geometry;
     ByteWriter out;  // the new level
 
@@ -80,6 +85,10 @@ void WriteNewLevel(const Conversion& c);
 
 // Logs the warning for bytes after the base's samples, which are copied as they are.
 void WarnBaseLeftOver(const Conversion& c, std::uint64_t leftOver);
+
+// The bytes after the base's samples, from the base's walk when `c.base` stands where the walk
+// put the section `from` (the first the tail copy takes); nothing otherwise.
+std::optional<std::uint64_t> WalkedBaseLeftOver(const Conversion& c, std::string_view from);
 
 // Byte total of count records: an overflow of the 32-bit signed total is the overflow error,
 // records past the end of `in` the read error.

@@ -172,20 +172,23 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             report.WriteLog(line);
             return EarlyExit(line);
         }
-        if (*version == LevelVersion::Tr1 && HasTubLayout(c.baseBytes, basePath.string())) {
-            report.WriteLog(TubLayoutLine(basePath.string()));
-            version = LevelVersion::Tub;
-        }
         if (*version == LevelVersion::Tr4) {
             report.ShowMessage("Error", "Cannot select a TR4 level as base level");
             return EarlyExit("Cannot select a TR4 level as base level");
+        }
+        // The one walk of the base; a TR1 name that walks only as Unfinished Business is read so.
+        WalkOutcome walkedBase = TryWalkLevel(c.baseBytes, basePath.string(), kBaseRole, CheckWalkOptions());
+        if (*version == LevelVersion::Tr1 && walkedBase.map && walkedBase.map->version == LevelVersion::Tub) {
+            report.WriteLog(TubLayoutLine(basePath.string()));
+            version = LevelVersion::Tub;
         }
         report.WriteLog(VersionLine(*version));
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
-        c.checkWarnings = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), c.baseBytes,
-                                                basePath.string(), c.target, CheckOptionsOf(options), report);
+        c.checkWarnings = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
+                                                c.target, CheckOptionsOf(options), report);
+        c.baseMap = std::move(walkedBase.map);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

@@ -21,10 +21,13 @@ void EndingPhase(Conversion& c) {
         WriteCinematicFrames(c.out, frames);
     }
     // Cinematic frames (unless rebuilt), demo data, sound map, sound details and samples:
-    // the base's, to its last byte, in one block. They are walked first: a base cut short
-    // there would give a new level cut short too.
-    WarnBaseLeftOver(c, WalkClassicEnd(c.base, c.target,
-                                       c.options.cutScene ? ClassicEndFrom::DemoData : ClassicEndFrom::CinematicFrames));
+    // the base's, to its last byte, in one block. The base's walk has been through them: a
+    // base cut short there would give a new level cut short too. A base it could not read
+    // is walked from here, so that the damage is named in the conversion's words.
+    const ClassicEndFrom from = c.options.cutScene ? ClassicEndFrom::DemoData : ClassicEndFrom::CinematicFrames;
+    std::optional<std::uint64_t> leftOver =
+        WalkedBaseLeftOver(c, from == ClassicEndFrom::DemoData ? section::kDemoData : section::kCinematicFrames);
+    WarnBaseLeftOver(c, leftOver ? *leftOver : WalkClassicEnd(c.base, c.target, from));
     CopyBlock(c.base, c.out, c.base.remaining(), "rest of the base level");
 
     WriteNewLevel(c);

@@ -30,12 +30,13 @@ bool ReadRoomsPhase(Conversion& c) {
     c.rooms = ReadSourceRooms(c.geo(), c.report);
     if (c.target == LevelVersion::Tr5) {
         WriteRoomListing(c, "");  // recreated empty even when the walk below fails
-        Tr5BaseWalk walk = WriteTr5Flags(c.base, c.out, c.options.laraType, c.options.weatherType, c.report);
+        Tr5BaseWalk walk = WriteTr5Flags(c.base, c.out, c.options.laraType, c.options.weatherType, c.report,
+                                         c.baseMap ? &*c.baseMap : nullptr);
         WriteRoomListing(c, walk.Rooms3Listing);
         c.tr5.baseDataEnd = walk.BaseDataEnd;
         return !walk.labelMissing;
     }
-    BaseRooms baseRooms = ParseBaseRooms(c.base, c.target, c.report);
+    BaseRooms baseRooms = ParseBaseRooms(c.base, c.target, c.report, c.baseMap ? &*c.baseMap : nullptr);
     c.rooms.LevelDataLead = baseRooms.LevelDataLead;  // the new level carries the base's word
     WriteRoomListing(c, "");
     return true;

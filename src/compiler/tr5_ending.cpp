@@ -47,11 +47,17 @@ void Tr5EndingPhase(Conversion& c) {
 
     c.report.WriteLog("Reading samples from base level");
     c.base.setSection("sample block");
-    {
-        ByteReader walk = c.base;  // walked to their end before they are taken as one block
+    // Walked to their end before they are taken as one block: by the base's walk, or from here
+    // when that walk could not read the base.
+    std::optional<std::uint64_t> leftOver;
+    if (c.baseMap && c.base.absolutePos() == c.baseMap->tr5SampleStart) {
+        leftOver = c.baseMap->fileSize - c.baseMap->at(section::kSampleBlock).end();
+    } else {
+        ByteReader walk = c.base;
         WalkSamples(walk, LevelVersion::Tr5);
-        WarnBaseLeftOver(c, walk.remaining());
+        leftOver = walk.remaining();
     }
+    WarnBaseLeftOver(c, *leftOver);
     auto samples = c.base.bytes(c.base.remaining());
 
     // The size counts the bytes after the second size word up to the sample block.

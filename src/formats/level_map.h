@@ -8,6 +8,8 @@
 // is read as Unfinished Business, and a note says so.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +55,9 @@ struct RoomInfo {
     std::uint64_t offset = 0;     // first byte of the room (TR5: of its "XELA" label)
     std::uint64_t size = 0;       // bytes of the room, label and size word included for TR5
 
+    // TR1-TR4: the room's place; TR5 rooms leave them 0.
+    std::int32_t x = 0, z = 0, yBottom = 0, yTop = 0;
+
     std::uint32_t vertices = 0;
     std::uint32_t rectangles = 0;
     std::uint32_t triangles = 0;
@@ -72,8 +77,11 @@ struct RoomInfo {
     std::uint8_t alternateGroup = 0;
 
     // Stream offsets of the first record of some lists, for the typed record readers
-    // (level_records.h): sectors, static meshes, rectangles and triangles.
+    // (level_records.h) and for readers that measure a list where its count ends: portals,
+    // sectors, lights, static meshes, rectangles and triangles.
+    std::uint64_t portalsOffset = 0;
     std::uint64_t sectorsOffset = 0;
+    std::uint64_t lightsOffset = 0;
     std::uint64_t staticMeshesOffset = 0;
     std::uint64_t rectanglesOffset = 0;
     std::uint64_t trianglesOffset = 0;
@@ -129,6 +137,31 @@ struct LevelMap {
 struct WalkOptions {
     bool walkMeshes = false;          // walk the mesh data into meshes, check the mesh pointers
     bool checkTextureChunks = true;   // TR4/TR5: inflate each texture chunk to prove it sound
+    // The walk ends after the first section of this name (empty: at the level's last byte);
+    // what follows is not read and may be cut short.
+    std::string_view lastSection;
+    // A level named as TR1: Detect walks it in the Unfinished Business layout when it walks
+    // only so (see HasTubLayout); Always and Never settle the layout beforehand.
+    enum class TubLayout { Detect, Always, Never } tubLayout = TubLayout::Detect;
+    // Only what a reader going from count to count needs: the "SPR" and "TEX" markers are
+    // passed over unread, the TR5 level data size is not held against the file, and TR5
+    // rooms are passed over by their label and size (their header fields unchecked, their
+    // counts left 0).
+    bool lenient = false;
+    // Called with each section's name as the walk starts it, and with kInflatingGeometry when
+    // a TR4 level's geometry chunk has been read and is about to be inflated; `walked` holds
+    // the sections before it. Lets a reader announce and take each part in file order; what
+    // it throws ends the walk. (A TR1 name under TubLayout::Detect may be walked twice.)
+    std::function<void(std::string_view name, const LevelMap& walked)> onSection;
+};
+
+inline constexpr std::string_view kInflatingGeometry = "geometry chunk (inflating)";
+
+// Raised by the walk when a TR5 room does not begin with its "XELA" label: the walk has lost
+// its place. Readers that say so in their own words catch it before LevelError.
+class LostRoomLabel : public LevelError {
+public:
+    using LevelError::LevelError;
 };
 
 // Walks a level. `path` decides the version together with the first word (extension rule);
@@ -139,6 +172,15 @@ struct WalkOptions {
 // product out of range (Overflow).
 LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole = "level",
                    const WalkOptions& options = {});
+
+// A level as one walk found it, or the error that stopped the walk: for callers that go on
+// without the map and say so in their own words.
+struct WalkOutcome {
+    std::optional<LevelMap> map;
+    std::optional<LevelError> error;
+};
+WalkOutcome TryWalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
+                         const WalkOptions& options = {});
 
 // True for a level named as TR1 (first word 0x20, a name not ending in "tub") that does not
 // walk in the TR1 layout but walks whole in the Unfinished Business layout: the PC demo levels

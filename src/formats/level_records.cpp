@@ -29,6 +29,19 @@ std::span<const std::uint8_t> RoomList(const LevelMap& map, const RoomInfo& room
 std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadU32(p)); }
 std::int16_t I16(const std::uint8_t* p) { return static_cast<std::int16_t>(LoadU16(p)); }
 
+// Every record of `records`, `size` bytes apart, taken by `read`.
+template <class Read>
+auto RecordsBy(std::span<const std::uint8_t> records, std::uint32_t size, const char* section, Read read) {
+    ByteReader in(records, section);
+    std::vector<decltype(read(in))> out;
+    out.reserve(records.size() / size);
+    for (std::size_t at = 0; at + size <= records.size(); at += size) {
+        in.seek(at);
+        out.push_back(read(in));
+    }
+    return out;
+}
+
 std::vector<std::uint32_t> FirstWordsOf(std::span<const std::uint8_t> records, std::uint32_t size) {
     std::vector<std::uint32_t> ids;
     for (std::size_t at = 0; at + size <= records.size(); at += size) ids.push_back(LoadU32(records.data() + at));
@@ -60,12 +73,33 @@ std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file) {
     return items;
 }
 
+std::vector<MoveableRecord> ReadMoveables(const LevelMap& map, LevelBytes file) {
+    const LevelVersion v = map.version;
+    return RecordsBy(RecordsOf(map, file, section::kMoveables), sizes::Moveable(v), "moveables",
+                     [v](ByteReader& in) { return ReadLevelMoveable(in, v); });
+}
+
+std::vector<StaticMeshRecord> ReadStaticMeshes(const LevelMap& map, LevelBytes file) {
+    return RecordsBy(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh, "static meshes",
+                     [](ByteReader& in) { return ReadStaticMesh(in); });
+}
+
+std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes file) {
+    const LevelVersion v = map.version;
+    return RecordsBy(RecordsOf(map, file, section::kObjectTextures), sizes::ObjectTexture(v), "object textures",
+                     [v](ByteReader& in) { return ReadObjectTexture(in, v); });
+}
+
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file) {
-    return FirstWordsOf(RecordsOf(map, file, section::kMoveables), sizes::Moveable(map.version));
+    std::vector<std::uint32_t> ids;
+    for (const MoveableRecord& m : ReadMoveables(map, file)) ids.push_back(m.objectId);
+    return ids;
 }
 
 std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file) {
-    return FirstWordsOf(RecordsOf(map, file, section::kStaticMeshes), sizes::kStaticMesh);
+    std::vector<std::uint32_t> ids;
+    for (const StaticMeshRecord& s : ReadStaticMeshes(map, file)) ids.push_back(s.staticId);
+    return ids;
 }
 
 std::vector<std::uint32_t> ReadSpriteSequenceIds(const LevelMap& map, LevelBytes file) {
@@ -100,31 +134,30 @@ std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes 
     return sources;
 }
 
-std::vector<SectorRecord> ReadSectors(const LevelMap& map, LevelBytes file) {
-    std::vector<SectorRecord> sectors;
+std::vector<PlacedSector> ReadSectors(const LevelMap& map, LevelBytes file) {
+    std::vector<PlacedSector> sectors;
     for (const RoomInfo& room : map.rooms) {
         std::uint64_t count = std::uint64_t{room.zSectors} * room.xSectors;
         auto list = RoomList(map, room, file, room.sectorsOffset, count, sizes::kRoomSector);
-        for (std::uint64_t k = 0; k < list.size() / sizes::kRoomSector; ++k) {
+        auto records = RecordsBy(list, sizes::kRoomSector, "sectors", [](ByteReader& in) { return ReadRoomSector(in); });
+        for (std::size_t k = 0; k < records.size(); ++k) {
             auto column = static_cast<std::uint16_t>(room.zSectors ? k / room.zSectors : 0);
             auto row = static_cast<std::uint16_t>(room.zSectors ? k % room.zSectors : 0);
-            sectors.push_back({room.index, column, row, LoadU16(list.data() + k * sizes::kRoomSector)});
+            sectors.push_back({room.index, column, row, records[k]});
         }
     }
     return sectors;
 }
 
-std::vector<RoomStaticRecord> ReadRoomStatics(const LevelMap& map, LevelBytes file) {
-    const std::uint32_t size = sizes::RoomStatic(map.version);
-    std::vector<RoomStaticRecord> statics;
+std::vector<PlacedStatic> ReadRoomStatics(const LevelMap& map, LevelBytes file) {
+    const LevelVersion v = map.version;
+    const std::uint32_t size = sizes::RoomStatic(v);
+    std::vector<PlacedStatic> statics;
     for (const RoomInfo& room : map.rooms) {
         auto list = RoomList(map, room, file, room.staticMeshesOffset, room.staticMeshes, size);
-        for (std::size_t k = 0; k * size < list.size(); ++k) {
-            const std::uint8_t* p = list.data() + k * size;
-            // The static ID is the record's last word in every layout.
-            statics.push_back({room.index, static_cast<std::uint32_t>(k), I32(p), I32(p + 4), I32(p + 8),
-                               LoadU16(p + size - 2)});
-        }
+        auto records = RecordsBy(list, size, "room static meshes", [v](ByteReader& in) { return ReadRoomStatic(in, v); });
+        for (std::size_t k = 0; k < records.size(); ++k)
+            statics.push_back({room.index, static_cast<std::uint32_t>(k), records[k]});
     }
     return statics;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Typed records read from a walked level: the fields of items, moveables, static meshes, room
-// sectors and static meshes, floor data, sound sources and the sound map that the
-// compatibility check and levelinfo look at. Each reader takes the bytes the walk was given
+// Typed records read from a walked level: items, moveables, static meshes, room sectors and
+// static meshes, floor data, sound sources and the sound map, in the record types declared
+// once in object_records.h and room_records.h. Each reader takes the bytes the walk was given
 // and the map it made, and reads only inside the sections the walk found.
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formats/level_map.h"
+#include "formats/object_records.h"
+#include "formats/room_records.h"
 
 namespace vosk {
 
@@ -21,17 +23,18 @@ struct ItemRecord {
     std::int32_t x = 0, y = 0, z = 0;
 };
 
-struct RoomStaticRecord {
+// A room's static mesh and where it stands in the level.
+struct PlacedStatic {
     std::uint32_t room = 0;
     std::uint32_t index = 0;  // within the room
-    std::int32_t x = 0, y = 0, z = 0;
-    std::uint16_t staticId = 0;
+    RoomStaticMesh mesh;
 };
 
-struct SectorRecord {
+// A room's sector and where it lies in the level.
+struct PlacedSector {
     std::uint32_t room = 0;
     std::uint16_t x = 0, z = 0;  // column (X) and row (Z) of the sector in its room
-    std::uint16_t floorDataIndex = 0;
+    RoomSector sector;
 };
 
 struct SoundSourceRecord {
@@ -41,6 +44,9 @@ struct SoundSourceRecord {
 };
 
 std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file);
+std::vector<MoveableRecord> ReadMoveables(const LevelMap& map, LevelBytes file);
+std::vector<StaticMeshRecord> ReadStaticMeshes(const LevelMap& map, LevelBytes file);
+std::vector<ObjectTexture> ReadObjectTextures(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadMoveableIds(const LevelMap& map, LevelBytes file);
 std::vector<std::uint32_t> ReadStaticIds(const LevelMap& map, LevelBytes file);
 // The object IDs of the sprite sequences (TR1-TR3 pick-ups are drawn as sprites).
@@ -49,8 +55,8 @@ std::vector<std::uint16_t> ReadFloorData(const LevelMap& map, LevelBytes file);
 std::vector<std::int16_t> ReadSoundMap(const LevelMap& map, LevelBytes file);
 std::vector<SoundSourceRecord> ReadSoundSources(const LevelMap& map, LevelBytes file);
 // Every room's sectors, room by room, each room's sectors in file order (X-major).
-std::vector<SectorRecord> ReadSectors(const LevelMap& map, LevelBytes file);
-std::vector<RoomStaticRecord> ReadRoomStatics(const LevelMap& map, LevelBytes file);
+std::vector<PlacedSector> ReadSectors(const LevelMap& map, LevelBytes file);
+std::vector<PlacedStatic> ReadRoomStatics(const LevelMap& map, LevelBytes file);
 // The object texture numbers (bit 15 cleared) of every room face, rectangles then triangles.
 std::vector<std::uint16_t> ReadRoomFaceTextures(const LevelMap& map, LevelBytes file);
 // The animated texture words as stored (group count, then per group n-1 and n numbers).

@@ -38,11 +38,12 @@ void WalkTr4(walk::StreamWalker& w, const WalkOptions& options) {
     w.start(section::kGeometryChunk);
     std::string chunkName(section::kGeometryChunk);
     ZlibChunk chunk = ReadChunk(in, chunkName.c_str());
+    w.reached(kInflatingGeometry);
     w.map().geometry = UncompressChunk(chunk, in.file(), chunkName.c_str());
     w.finish(chunk.inflatedSize, 8);
 
     ByteReader geometry(w.map().geometry, in.file() + " (geometry stream)");
-    walk::StreamWalker g(geometry, Stream::Geometry, w.map());
+    walk::StreamWalker g(geometry, Stream::Geometry, w.map(), options);
     walk::WalkClassicRooms(g);
     walk::WalkObjectBlock(g, options);
     walk::WalkTailTr45(g);
@@ -68,7 +69,7 @@ void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
         w.warn("the two level data size words differ (" + std::to_string(size1) + " and " + std::to_string(size2) +
                "); the second is used (" + w.at(size2At) + ")");
     }
-    if (map.tr5SampleStart > map.fileSize) {
+    if (map.tr5SampleStart > map.fileSize && !options.lenient) {
         throw LevelError(ErrorKind::DamagedData,
                          "the level data size " + std::to_string(size2) + " points past the end of the file (" +
                              std::to_string(map.tr5SampleStart) + " > " + std::to_string(map.fileSize) + ")",
@@ -88,17 +89,7 @@ void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
     walk::WalkSampleSection(w, section::kSampleBlock, map.tr5SampleStart);
 }
 
-enum class Layout { ByName, Tub };
-
-LevelMap WalkLayout(std::span<const std::uint8_t> bytes, std::string_view path, const std::string& file,
-                    const WalkOptions& options, Layout layout) {
-    ByteReader in(bytes, file);
-    LevelMap map;
-    map.fileSize = bytes.size();
-    walk::StreamWalker w(in, Stream::File, map);
-
-    LevelVersion version = WalkVersionWord(w, path);
-    if (layout == Layout::Tub) map.version = version = LevelVersion::Tub;
+void WalkParts(walk::StreamWalker& w, LevelVersion version, const WalkOptions& options) {
     switch (version) {
         case LevelVersion::Tr1:
         case LevelVersion::Tub:
@@ -116,6 +107,24 @@ LevelMap WalkLayout(std::span<const std::uint8_t> bytes, std::string_view path, 
             break;
         case LevelVersion::Tr4: WalkTr4(w, options); break;
         case LevelVersion::Tr5: WalkTr5(w, options); break;
+    }
+}
+
+enum class Layout { ByName, Tub };
+
+LevelMap WalkLayout(std::span<const std::uint8_t> bytes, std::string_view path, const std::string& file,
+                    const WalkOptions& options, Layout layout) {
+    ByteReader in(bytes, file);
+    LevelMap map;
+    map.fileSize = bytes.size();
+    walk::StreamWalker w(in, Stream::File, map, options);
+
+    LevelVersion version = WalkVersionWord(w, path);
+    if (layout == Layout::Tub) map.version = version = LevelVersion::Tub;
+    try {
+        WalkParts(w, version, options);
+    } catch (const walk::WalkEnded&) {
+        // The options' last section is walked: what follows is not this walk's business.
     }
     return map;
 }
@@ -138,6 +147,10 @@ std::string TubLayoutLine(std::string_view path) {
 LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
                    const WalkOptions& options) {
     std::string file = fileRole.empty() ? std::string(path) : fileRole + " \"" + std::string(path) + "\"";
+    if (options.tubLayout == WalkOptions::TubLayout::Always && NamedAsTr1(bytes, path)) {
+        return WalkLayout(bytes, path, file, options, Layout::Tub);
+    }
+    if (options.tubLayout == WalkOptions::TubLayout::Never) return WalkLayout(bytes, path, file, options, Layout::ByName);
     try {
         return WalkLayout(bytes, path, file, options, Layout::ByName);
     } catch (const LevelError&) {
@@ -152,6 +165,17 @@ LevelMap WalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, s
         tub->notes.push_back(TubLayoutLine(path));
         return *std::move(tub);
     }
+}
+
+WalkOutcome TryWalkLevel(std::span<const std::uint8_t> bytes, std::string_view path, std::string fileRole,
+                         const WalkOptions& options) {
+    WalkOutcome walked;
+    try {
+        walked.map = WalkLevel(bytes, path, std::move(fileRole), options);
+    } catch (const LevelError& e) {
+        walked.error = e;
+    }
+    return walked;
 }
 
 bool HasTubLayout(std::span<const std::uint8_t> bytes, std::string_view path) {

@@ -46,7 +46,10 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
     r.index = index;
     r.stream = w.stream();
     r.offset = in.absolutePos();
-    in.skip(16);  // X, Z, YBottom, YTop
+    r.x = in.i32();
+    r.z = in.i32();
+    r.yBottom = in.i32();
+    r.yTop = in.i32();
     r.numDataWords = in.u32();
 
     std::uint64_t dataStart = in.absolutePos();
@@ -61,7 +64,7 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
                w.at(r.offset) + ")");
     }
 
-    r.portals = CountedList(in, sizes::kRoomPortal);
+    r.portals = CountedList(in, sizes::kRoomPortal, &r.portalsOffset);
     std::uint64_t sectorsAt = in.absolutePos();
     r.zSectors = in.u16();
     r.xSectors = in.u16();
@@ -72,7 +75,7 @@ RoomInfo WalkRoom(StreamWalker& w, const RoomLayout& l, std::uint32_t index) {
     in.skip(in.requireRecords(static_cast<std::uint64_t>(sectors), sizes::kRoomSector));
 
     in.skip(2 * l.wordsBeforeLights);
-    r.lights = CountedList(in, l.light);
+    r.lights = CountedList(in, l.light, &r.lightsOffset);
     r.staticMeshes = CountedList(in, l.staticMesh, &r.staticMeshesOffset);
     r.alternateRoom = in.i16();
     r.flags = in.i16();

@@ -3,9 +3,14 @@
 namespace vosk::walk {
 
 void StreamWalker::start(std::string_view name) {
+    reached(name);
     name_ = std::string(name);
     start_ = in_.absolutePos();
     in_.setSection(name_);
+}
+
+void StreamWalker::reached(std::string_view point) {
+    if (options_.onSection) options_.onSection(point, map_);
 }
 
 SectionInfo& StreamWalker::finish(std::uint64_t count, std::uint32_t countBytes) {
@@ -17,6 +22,7 @@ SectionInfo& StreamWalker::finish(std::uint64_t count, std::uint32_t countBytes)
     s.size = in_.absolutePos() - start_;
     s.countBytes = countBytes;
     map_.sections.push_back(std::move(s));
+    if (!options_.lastSection.empty() && name_ == options_.lastSection) throw WalkEnded{};
     return map_.sections.back();
 }
 
@@ -44,7 +50,7 @@ void StreamWalker::marker(std::string_view name, std::string_view letters, std::
     start(name);
     std::uint64_t at = in_.absolutePos();
     auto got = in_.bytes(length);
-    if (!std::equal(letters.begin(), letters.end(), got.begin())) {
+    if (!options_.lenient && !std::equal(letters.begin(), letters.end(), got.begin())) {
         std::string seen;
         for (std::size_t i = 0; i < letters.size(); ++i) {
             char c = static_cast<char>(got[i]);

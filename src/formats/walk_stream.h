@@ -14,16 +14,21 @@ namespace vosk::walk {
 
 class StreamWalker {
 public:
-    StreamWalker(ByteReader& in, Stream stream, LevelMap& map) : in_(in), stream_(stream), map_(map) {}
+    StreamWalker(ByteReader& in, Stream stream, LevelMap& map, const WalkOptions& options = {})
+        : in_(in), stream_(stream), map_(map), options_(options) {}
 
     ByteReader& in() { return in_; }
     LevelMap& map() { return map_; }
     Stream stream() const { return stream_; }
     LevelVersion version() const { return map_.version; }
+    const WalkOptions& options() const { return options_; }
 
-    // Starts a section: reads from here on are blamed on it.
+    // Starts a section: reads from here on are blamed on it. Tells the options' onSection.
     void start(std::string_view name);
+    // Tells the options' onSection that the walk has reached `point` (not a section).
+    void reached(std::string_view point);
     // Records the section begun by start(), from its first byte to the reader's position.
+    // Ends the walk (WalkEnded) when it is the options' last section.
     SectionInfo& finish(std::uint64_t count, std::uint32_t countBytes);
 
     // A count field (u16 or u32, `countBytes` wide), then that many records.
@@ -32,7 +37,7 @@ public:
     void uncounted(std::string_view name, std::uint64_t count, std::uint64_t recordSize);
     // A block of fixed size.
     void fixed(std::string_view name, std::uint64_t size);
-    // A marker of `length` bytes whose first letters must be `letters`.
+    // A marker of `length` bytes whose first letters must be `letters` (unless lenient).
     void marker(std::string_view name, std::string_view letters, std::uint32_t length);
 
     // Reports left-over bytes after the last section of the stream as a warning.
@@ -45,9 +50,13 @@ private:
     ByteReader& in_;
     Stream stream_;
     LevelMap& map_;
+    WalkOptions options_;
     std::string name_;
     std::uint64_t start_ = 0;
 };
+
+// Thrown by finish() after the options' last section; the walk that set it catches it.
+struct WalkEnded {};
 
 // Raised on a value that contradicts the layout (a lost marker, an inconsistent TR5 room).
 [[noreturn]] void Damaged(const ByteReader& in, std::uint64_t offset, const std::string& detail);

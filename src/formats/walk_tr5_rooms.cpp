@@ -75,10 +75,16 @@ RoomInfo WalkRoom(StreamWalker& w, std::uint32_t index) {
     r.stream = w.stream();
     r.offset = in.absolutePos();
     auto label = in.bytes(4);
-    if (!std::equal(label.begin(), label.end(), "XELA")) Damaged(in, r.offset, "XELA label not found");
+    if (!std::equal(label.begin(), label.end(), "XELA")) {
+        throw LostRoomLabel(ErrorKind::DamagedData, "XELA label not found", {in.file(), in.section(), r.offset});
+    }
     r.tr5.roomDataSize = in.u32();
-    ByteReader room = in.sub(r.tr5.roomDataSize, sectionName);
     r.size = kLabelAndSize + std::uint64_t{r.tr5.roomDataSize};
+    if (w.options().lenient) {
+        in.skip(r.tr5.roomDataSize);
+        return r;
+    }
+    ByteReader room = in.sub(r.tr5.roomDataSize, sectionName);
 
     Tr5RoomWalk h(room, r.offset, room.bytes(sizes::kTr5RoomHeader - kLabelAndSize));
     r.tr5.dataStart = room.absolutePos();
@@ -174,9 +180,9 @@ void WalkTr5Rooms(StreamWalker& w) {
     w.start(section::kRoomBlock);
     w.map().levelDataLead = in.u32();
     std::uint32_t count = in.u32();
-    in.requireRecords(count, sizes::kTr5RoomHeader);
     std::vector<RoomInfo>& rooms = w.map().rooms;
-    rooms.reserve(count);
+    // A lenient walk finds a lost label before a count too large for the bytes left.
+    if (!w.options().lenient) rooms.reserve(in.requireRecords(count, sizes::kTr5RoomHeader) / sizes::kTr5RoomHeader);
     for (std::uint32_t i = 0; i < count; ++i) rooms.push_back(WalkRoom(w, i));
     w.finish(count, 8);
 }

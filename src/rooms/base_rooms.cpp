@@ -7,7 +7,7 @@
 
 namespace vosk {
 
-BaseRooms ParseBaseRooms(ByteReader& base, LevelVersion version, Reporter& report) {
+BaseRooms ParseBaseRooms(ByteReader& base, LevelVersion version, Reporter& report, const LevelMap* map) {
     if (version != LevelVersion::Tr1 && version != LevelVersion::Tub && version != LevelVersion::Tr2 &&
         version != LevelVersion::Tr3) {
         throw LevelError(ErrorKind::DamagedData, std::string("no base room layout for ") + VersionName(version),
@@ -15,8 +15,16 @@ BaseRooms ParseBaseRooms(ByteReader& base, LevelVersion version, Reporter& repor
     }
     base.setSection("room block");
     BaseRooms out;
-    out.LevelDataLead = base.u32();
-    std::uint16_t numRooms = base.u16();
+    const SectionInfo* block = map ? &map->at(section::kRoomBlock) : nullptr;
+    std::uint16_t numRooms = 0;
+    if (block) {
+        base.seek(block->offset + block->countBytes);
+        out.LevelDataLead = map->levelDataLead;
+        numRooms = static_cast<std::uint16_t>(map->rooms.size());  // a 16-bit count in these layouts
+    } else {
+        out.LevelDataLead = base.u32();
+        numRooms = base.u16();
+    }
     double step = ProgressStep(10.0, numRooms, "the base level", base.place());
     report.WriteLog("Parsing base level rooms");
     double progress = 0;
@@ -28,10 +36,12 @@ BaseRooms ParseBaseRooms(ByteReader& base, LevelVersion version, Reporter& repor
                                  std::to_string(kMaxBaseRooms) + " are supported",
                              base.place());
         }
+        if (map) base.seek(map->rooms[static_cast<std::size_t>(i)].offset);
         out.Rooms.push_back(ReadRoom(base, version, i));
         progress += step;
         report.SetProgress(static_cast<std::int16_t>(static_cast<int>(progress) + 60));
     }
+    if (block) base.seek(block->end());
     return out;
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "formats/level_version.h"
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_writer.h"
 
 namespace vosk {

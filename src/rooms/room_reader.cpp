@@ -63,16 +63,6 @@ void ReadTr3Light(ByteReader& in, Tr3Light& l) {
     l.Fade = in.i32();
 }
 
-void ReadStatic(ByteReader& in, LevelVersion layout, RoomStaticMesh& s) {
-    s.X = in.i32();
-    s.Y = in.i32();
-    s.Z = in.i32();
-    s.Rotation = in.u16();
-    s.Shade1 = in.u16();
-    if (!sizes::IsTr1Family(layout)) s.Shade2 = in.u16();
-    s.MeshID = in.u16();
-}
-
 // Reads a count and sizes the list after checking that its records fit.
 template <typename T>
 std::vector<T> SizedList(ByteReader& in, const char* what, std::uint32_t recordSize) {
@@ -138,14 +128,7 @@ Tr4Room ReadRoom(ByteReader& in, LevelVersion layout, int index) {
     std::int16_t numSectors = SectorCount(room.NumZSectors, room.NumXSectors, in.place());
     in.requireRecords(static_cast<std::uint64_t>(numSectors), sizes::kRoomSector);
     room.Sectors.resize(static_cast<std::size_t>(numSectors));
-    for (auto& s : room.Sectors) {
-        s.FloorDataIndex = in.u16();
-        s.BoxIndex = in.u16();
-        s.RoomBelow = in.u8();
-        s.Floor = in.i8();
-        s.RoomAbove = in.u8();
-        s.Ceiling = in.i8();
-    }
+    for (auto& s : room.Sectors) s = ReadRoomSector(in);
 
     room.Ambient1 = in.i16();
     if (layout != LevelVersion::Tr1 && layout != LevelVersion::Tub) room.Ambient2 = in.i16();
@@ -172,7 +155,7 @@ Tr4Room ReadRoom(ByteReader& in, LevelVersion layout, int index) {
     }
 
     room.StaticMeshes = SizedList<RoomStaticMesh>(in, "NumStaticMeshes", sizes::RoomStatic(layout));
-    for (auto& s : room.StaticMeshes) ReadStatic(in, layout, s);
+    for (auto& s : room.StaticMeshes) s = ReadRoomStatic(in, layout);
     room.NumStaticMeshes = static_cast<std::int16_t>(room.StaticMeshes.size());
 
     room.AlternateRoom = in.i16();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "formats/level_version.h"
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_reader.h"
 
 namespace vosk {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/errors.h"
 
 namespace vosk {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_writer.h"
 
 namespace vosk {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 
 namespace vosk {
 

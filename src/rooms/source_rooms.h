@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_reader.h"
 #include "support/log.h"
 

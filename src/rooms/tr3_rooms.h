@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rooms/room_rules.h"
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "support/byte_writer.h"
 #include "support/errors.h"
 #include "support/log.h"

@@ -4,7 +4,7 @@
 // flags word. Face texture words are kept as they are (double-sided bit included) and listed
 // for the room texture table.
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "rooms/tr5_rooms.h"
 #include "support/errors.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "rooms/tr5_rooms.h"
 #include "support/errors.h"
 

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "formats/level_map.h"
+#include "formats/level_records.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
 #include "support/file_names.h"
 #include "support/zlib_chunk.h"
-#include "wad/room_walk.h"
 #include "wad/wad_records.h"
 
 namespace vosk {
@@ -29,12 +29,6 @@ const char* VersionLogName(LevelVersion v) {
     return "";
 }
 
-void SkipCounted(ByteReader& in, const char* section, std::uint64_t recordSize) {
-    in.setSection(section);
-    std::uint32_t count = in.u32();
-    in.skip(in.requireRecords(count, recordSize));
-}
-
 std::string TextureDump(const std::vector<ObjectTexture>& textures) {
     std::string text;
     for (std::size_t i = 0; i < textures.size(); ++i) {
@@ -48,172 +42,130 @@ std::string TextureDump(const std::vector<ObjectTexture>& textures) {
     return text;
 }
 
-// The walk from the texture sections to the object textures. `in` reads the level file; for
-// TR4 it is switched to the inflated geometry, which `geometry` then holds.
-class LevelWalk {
+// The last section the loader reads: the object textures, which TR1 and TR2 keep before the
+// animated textures. Nothing after it is read, so a level damaged further on still loads.
+std::string_view LastSectionRead(LevelVersion v) {
+    return v == LevelVersion::Tr1 || v == LevelVersion::Tub || v == LevelVersion::Tr2 ? section::kAnimatedTextures
+                                                                                       : section::kObjectTextures;
+}
+
+// A walk's error as the loader names the file: "level", or "TR4 geometry" for the inflated
+// geometry stream (the walk names the stream after the file).
+LevelError InLoaderWords(const LevelError& e) {
+    constexpr std::string_view kStreamSuffix = " (geometry stream)";
+    const std::string& file = e.place().file;
+    const bool geometry = file.size() >= kStreamSuffix.size() &&
+                          file.compare(file.size() - kStreamSuffix.size(), kStreamSuffix.size(), kStreamSuffix) == 0;
+    return LevelError(e.kind(), e.detail(), {geometry ? kGeometryRole : kLevelRole, e.place().section, e.place().offset});
+}
+
+// A room list's bytes as a 16-bit result, measured where its count ends.
+void CheckShort(const RoomInfo& room, std::int64_t count, std::int64_t size, std::uint64_t at, const char* what) {
+    CheckedI16(count * size, what,
+               {room.stream == Stream::Geometry ? kGeometryRole : kLevelRole, "room " + std::to_string(room.index), at});
+}
+
+// Announces each step as the walk reaches it and takes what it needs from the sections the walk
+// has found: the steps' lines, the progress and a failure fall where they always have.
+class LevelRead {
 public:
-    LevelWalk(LoadedLevel& level, Reporter& report, const std::filesystem::path& workDir)
-        : level_(level), report_(report), workDir_(workDir) {}
+    LevelRead(LoadedLevel& level, std::span<const std::uint8_t> file, Reporter& report,
+              const std::filesystem::path& workDir)
+        : level_(level), file_(file), report_(report), workDir_(workDir) {}
 
-    void Run(ByteReader in) {
+    // The walk has reached `name`; `walked` holds what lies before it.
+    void Reached(std::string_view name, const LevelMap& walked) {
         const LevelVersion v = level_.version;
-        if (sizes::IsTr4Family(v)) {
-            in = ReadPackedTextures(in);
-        } else {
-            ReadPageRuns(in);
-        }
-        report_.SetProgress(40);
-
-        if (v == LevelVersion::Tr5) {
+        const bool tr23 = v == LevelVersion::Tr2 || v == LevelVersion::Tr3;
+        if (name == section::kPageCounts) {
+            report_.WriteLog("Reading 32 bit textures");
+        } else if (name == section::kChunk16) {
+            ReadPages32(walked);
+        } else if (name == section::kChunkMisc) {
+            report_.SetProgress(25);
+            report_.WriteLog("Reading misc textures");
+        } else if (name == section::kGeometryChunk) {
+            report_.SetProgress(35);
+        } else if (name == kInflatingGeometry) {
+            report_.WriteLog("Uncompressing TR4 geometry");
+        } else if (name == section::kTr5Header) {
+            report_.SetProgress(35);
+            report_.SetProgress(40);
             report_.WriteLog("Reading TR5 rooms");
-            WalkTr5Rooms(in, level_);
-            report_.SetProgress(80);
-        } else {
-            report_.WriteLog("Reading rooms");
-            WalkRooms(in, level_);
-        }
-        report_.SetProgress(80);
-
-        ReadObjectBlock(in);
-        ReadUpToObjectTextures(in);
-    }
-
-private:
-    // TR4/TR5: page counts and the three texture chunks, then the TR4 geometry, from which
-    // the rest of a TR4 level is read.
-    ByteReader ReadPackedTextures(ByteReader& in) {
-        report_.WriteLog("Reading 32 bit textures");
-        in.setSection("page counts");
-        for (auto& c : level_.pageCounts) c = in.u16();
-        ZlibChunk pages32 = ReadChunk(in, "32-bit texture chunk");
-        report_.WriteLog("Uncompressing 32 bit textures");
-        level_.pages32 = UncompressChunk(pages32, kLevelRole, "32-bit texture chunk");
-        report_.SetProgress(15);
-
-        // The 16-bit and misc pages are not part of an object set: passed over, not kept.
-        report_.WriteLog("Reading 16 bit textures");
-        ReadChunk(in, "16-bit texture chunk");
-        report_.SetProgress(25);
-        report_.WriteLog("Reading misc textures");
-        ReadChunk(in, "misc texture chunk");
-        report_.SetProgress(35);
-
-        if (level_.version != LevelVersion::Tr4) return in;
-        ZlibChunk geometry = ReadChunk(in, "geometry chunk");
-        report_.WriteLog("Uncompressing TR4 geometry");
-        geometry_ = UncompressChunk(geometry, kLevelRole, "geometry chunk");
-        return ByteReader(geometry_, kGeometryRole);
-    }
-
-    // TR1-TR3: palettes and page runs.
-    void ReadPageRuns(ByteReader& in) {
-        const LevelVersion v = level_.version;
-        if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
+        } else if (name == section::kPalette && tr23) {
             report_.WriteLog("Reading palettes");
-            in.setSection("palettes");
-            in.skip(sizes::kPalette);
-            in.skip(sizes::kPalette16);
-        }
-        report_.WriteLog("Reading 8 bit textures");
-        in.setSection("8-bit pages");
-        level_.pageCount = in.u32();
-        in.skip(in.requireRecords(level_.pageCount, sizes::kPage8));
-        if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
-            report_.WriteLog("Reading 16 bit textures    ");
-            in.setSection("16-bit pages");
-            auto pages = in.bytes(in.requireRecords(level_.pageCount, sizes::kPage16));
-            level_.pages16.assign(pages.begin(), pages.end());
-        }
-    }
-
-    void ReadObjectBlock(ByteReader& in) {
-        const LevelVersion v = level_.version;
-        report_.WriteLog("Reading floordata");
-        SkipCounted(in, "floor data", 2);
-
-        report_.WriteLog("Reading meshes data");
-        in.setSection("mesh data");
-        level_.meshDataWords = in.u32();
-        auto meshes = in.bytes(in.requireRecords(level_.meshDataWords, 2));
-        level_.meshData.assign(meshes.begin(), meshes.end());
-        level_.meshPointers =
-            ReadCountedRecords(in, "mesh pointers", sizes::kMeshPointer, [](ByteReader& r) { return r.u32(); });
-
-        report_.WriteLog("Reading animations data");
-        level_.animations = ReadRawRecords(in, "animations", sizes::Animation(v));
-        level_.stateChanges = ReadRawRecords(in, "state changes", sizes::kStateChange);
-        level_.animDispatches = ReadRawRecords(in, "animation dispatches", sizes::kAnimDispatch);
-        level_.animCommands = ReadRawRecords(in, "animation commands", 2);
-        level_.meshTrees = ReadRawRecords(in, "mesh trees", 4);
-        level_.frames = ReadRawRecords(in, "frames", 2);
-
-        report_.WriteLog("Reading moveables & static meshes data");
-        level_.moveables = ReadCountedRecords(in, "moveables", sizes::Moveable(v), [v](ByteReader& r) {
-            MoveableRecord m = ReadMoveable(r);
-            if (v == LevelVersion::Tr5) r.skip(2);  // filler
-            return m;
-        });
-        level_.staticMeshes = ReadCountedRecords(in, "static meshes", sizes::kStaticMesh, ReadStaticMesh);
-    }
-
-    void ReadObjectTextures(ByteReader& in) {
-        const LevelVersion v = level_.version;
-        level_.objectTextures = ReadCountedRecords(in, "object textures", sizes::ObjectTexture(v),
-                                                   [v](ByteReader& r) { return ReadObjectTexture(r, v); });
-    }
-
-    void ReadUpToObjectTextures(ByteReader& in) {
-        const LevelVersion v = level_.version;
-        if (v < LevelVersion::Tr3) {
-            report_.WriteLog("Reaing object textures");
-            ReadObjectTextures(in);
-        }
-        // The markers are passed over unread: the counts around them keep the walk in place.
-        in.setSection("sprite marker");
-        if (v == LevelVersion::Tr4) in.skip(3);
-        if (v == LevelVersion::Tr5) in.skip(4);
-
-        report_.WriteLog("Reading sprites data");
-        in.setSection("sprite textures");
-        level_.spriteTextureCount = in.u32();
-        in.skip(in.requireRecords(level_.spriteTextureCount, sizes::kSpriteTexture));
-        in.setSection("sprite sequences");
-        level_.spriteSequenceCount = in.u32();
-        in.skip(in.requireRecords(level_.spriteSequenceCount, sizes::kSpriteSequence));
-
-        if (v == LevelVersion::Tub) {
+        } else if (name == section::kPalette && v == LevelVersion::Tub) {
             report_.WriteLog("Reading palette");
-            in.setSection("palette");
-            in.skip(sizes::kPalette);
+        } else if (name == section::kPages8) {
+            report_.WriteLog("Reading 8 bit textures");
+        } else if (name == section::kPages16) {
+            report_.WriteLog("Reading 16 bit textures    ");
+        } else if (name == section::kRoomBlock && v != LevelVersion::Tr5) {
+            report_.SetProgress(40);
+            report_.WriteLog("Reading rooms");
+        } else if (name == section::kFloorData) {
+            if (v == LevelVersion::Tr5) report_.SetProgress(80);
+            CheckRoomLists(walked);
+            report_.SetProgress(80);
+            report_.WriteLog("Reading floordata");
+        } else if (name == section::kMeshData) {
+            report_.WriteLog("Reading meshes data");
+        } else if (name == section::kAnimations) {
+            report_.WriteLog("Reading animations data");
+        } else if (name == section::kMoveables) {
+            report_.WriteLog("Reading moveables & static meshes data");
+        } else if (name == section::kObjectTextures) {
+            if (v == LevelVersion::Tr3) report_.SetProgress(85);
+            report_.WriteLog(v < LevelVersion::Tr3 ? "Reaing object textures" : "Reading object textures");
+        } else if (name == section::kSpriteTextures) {
+            report_.WriteLog("Reading sprites data");
+        } else if (name == section::kCameras) {
+            report_.WriteLog("Reading cameras");
+        } else if (name == section::kSoundSources) {
+            report_.WriteLog("Reading sound sources");
+        } else if (name == section::kBoxes) {
+            report_.WriteLog("Reading AI data");
+        } else if (name == section::kAnimatedTextures) {
+            report_.WriteLog("Reading animated textures data");
+        } else if (name == section::kAnimatedTextureUv) {
+            report_.SetProgress(85);
         }
+    }
 
-        report_.WriteLog("Reading cameras");
-        SkipCounted(in, "cameras", sizes::kCamera);
-        if (sizes::IsTr4Family(v)) SkipCounted(in, "flyby cameras", sizes::kFlybyCamera);
-
-        report_.WriteLog("Reading sound sources");
-        SkipCounted(in, "sound sources", sizes::kSoundSource);
-
-        report_.WriteLog("Reading AI data");
-        in.setSection("boxes");
-        level_.boxCount = in.u32();
-        in.skip(in.requireRecords(level_.boxCount, sizes::Box(v)));
-        SkipCounted(in, "overlaps", sizes::kOverlap);
-        in.setSection("zones");
-        in.skip(in.requireRecords(level_.boxCount, sizes::Zone(v)));
-
-        report_.WriteLog("Reading animated textures data");
-        SkipCounted(in, "animated textures", 2);
-        report_.SetProgress(85);
-
-        in.setSection("texture marker");
-        if (v == LevelVersion::Tr4) in.skip(4);  // the UV byte and "TEX"
-        if (v == LevelVersion::Tr5) in.skip(5);
-
-        if (v == LevelVersion::Tr3 || sizes::IsTr4Family(v)) {
-            report_.WriteLog("Reading object textures");
-            ReadObjectTextures(in);
+    // The walk has ended after the last section read: the tables.
+    void Take(const LevelMap& map) {
+        const LevelVersion v = level_.version;
+        if (v < LevelVersion::Tr3) report_.SetProgress(85);  // the walk ended at the animated textures
+        if (!sizes::IsTr4Family(v)) {
+            level_.pageCount = Count(map, section::kPages8);
+            if (v == LevelVersion::Tr2 || v == LevelVersion::Tr3) {
+                auto pages = map.bytes(map.at(section::kPages16), file_);
+                level_.pages16.assign(pages.begin(), pages.end());
+            }
         }
+        level_.roomCount = static_cast<std::uint32_t>(map.rooms.size());
+        level_.rooms = map.rooms;
+
+        level_.meshDataWords = Count(map, section::kMeshData);
+        auto meshes = map.records(map.at(section::kMeshData), file_);
+        level_.meshData.assign(meshes.begin(), meshes.end());
+        auto pointers = map.records(map.at(section::kMeshPointers), file_);
+        level_.meshPointers.resize(pointers.size() / sizes::kMeshPointer);
+        for (std::size_t i = 0; i < level_.meshPointers.size(); ++i)
+            level_.meshPointers[i] = LoadU32(pointers.data() + i * sizes::kMeshPointer);
+        level_.animations = Raw(map, section::kAnimations);
+        level_.stateChanges = Raw(map, section::kStateChanges);
+        level_.animDispatches = Raw(map, section::kAnimDispatches);
+        level_.animCommands = Raw(map, section::kAnimCommands);
+        level_.meshTrees = Raw(map, section::kMeshTrees);
+        level_.frames = Raw(map, section::kFrames);
+        level_.moveables = ReadMoveables(map, file_);
+        level_.staticMeshes = ReadStaticMeshes(map, file_);
+        level_.objectTextures = ReadObjectTextures(map, file_);
+        level_.spriteTextureCount = Count(map, section::kSpriteTextures);
+        level_.spriteSequenceCount = Count(map, section::kSpriteSequences);
+        level_.boxCount = Count(map, section::kBoxes);
+
         if (v == LevelVersion::Tr5 && !workDir_.empty()) {
             std::string dump = TextureDump(level_.objectTextures);
             WriteWholeFile(workDir_ / kTextureDumpFile,
@@ -221,10 +173,47 @@ private:
         }
     }
 
+private:
+    static std::uint32_t Count(const LevelMap& map, std::string_view name) {
+        return static_cast<std::uint32_t>(map.at(name).count);
+    }
+    RawRecords Raw(const LevelMap& map, std::string_view name) const {
+        auto bytes = map.records(map.at(name), file_);
+        return {Count(map, name), {bytes.begin(), bytes.end()}};
+    }
+
+    // TR4/TR5: the page counts and the 32-bit pages; the 16-bit and misc pages are not part
+    // of an object set.
+    void ReadPages32(const LevelMap& walked) {
+        auto counts = walked.bytes(walked.at(section::kPageCounts), file_);
+        for (std::size_t i = 0; i < level_.pageCounts.size(); ++i) level_.pageCounts[i] = LoadU16(counts.data() + 2 * i);
+        ByteReader in(file_, kLevelRole);
+        in.seek(walked.at(section::kChunk32).offset);
+        ZlibChunk pages32 = ReadChunk(in, "32-bit texture chunk");
+        report_.WriteLog("Uncompressing 32 bit textures");
+        level_.pages32 = UncompressChunk(pages32, kLevelRole, "32-bit texture chunk");
+        report_.SetProgress(15);
+        report_.WriteLog("Reading 16 bit textures");
+    }
+
+    // TR1-TR4: the portal, sector, light and static mesh lists of a room are lengths the
+    // rooms keep in 16 bits (overflow is an error).
+    void CheckRoomLists(const LevelMap& walked) const {
+        const LevelVersion v = level_.version;
+        if (v == LevelVersion::Tr5) return;
+        for (const RoomInfo& room : walked.rooms) {
+            CheckShort(room, room.portals, sizes::kRoomPortal, room.portalsOffset, "portal bytes");
+            CheckShort(room, std::int64_t{room.zSectors} * room.xSectors, sizes::kRoomSector, room.sectorsOffset,
+                       "sector bytes");
+            CheckShort(room, room.lights, sizes::RoomLight(v), room.lightsOffset, "light bytes");
+            CheckShort(room, room.staticMeshes, sizes::RoomStatic(v), room.staticMeshesOffset, "static mesh bytes");
+        }
+    }
+
     LoadedLevel& level_;
+    std::span<const std::uint8_t> file_;
     Reporter& report_;
     const std::filesystem::path& workDir_;
-    std::vector<std::uint8_t> geometry_;
 };
 
 void ReportFailure(Reporter& report, const std::string& what) {
@@ -281,7 +270,22 @@ std::optional<LoadedLevel> LoadLevel(std::span<const std::uint8_t> file, const s
         }
         report.WriteLog(std::string("Level version: ") + VersionLogName(level.version));
 
-        LevelWalk(level, report, workDir).Run(in);
+        WalkOptions walk;
+        walk.checkTextureChunks = false;  // the 32-bit pages are inflated below; the others are not used
+        walk.lastSection = LastSectionRead(level.version);
+        walk.tubLayout = level.version == LevelVersion::Tub ? WalkOptions::TubLayout::Always
+                                                            : WalkOptions::TubLayout::Never;
+        walk.lenient = true;
+        LevelRead read(level, file, report, workDir);
+        walk.onSection = [&read](std::string_view name, const LevelMap& walked) { read.Reached(name, walked); };
+        try {
+            read.Take(WalkLevel(file, path, kLevelRole, walk));
+        } catch (const LostRoomLabel&) {
+            throw;
+        } catch (const LevelError& e) {
+            if (e.place().file == kLevelRole || e.place().file == kGeometryRole) throw;  // the loader's own
+            throw InLoaderWords(e);
+        }
     } catch (const LostRoomLabel&) {
         report.WriteLog("Error while paring rooms: XELA label not found");
         return std::nullopt;

@@ -1,60 +1,17 @@
 #pragma once
-// What the extractor keeps of a loaded level: the tables an object set is made from. The
-// sections the set does not need are passed over by the loader and not held.
+// What the extractor keeps of a loaded level: the tables an object set is made from, in the
+// record types of formats/. The sections the set does not need are not held.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/level_map.h"
 #include "formats/level_version.h"
+#include "formats/object_records.h"
 
 namespace vosk {
-
-// The header of one TR1-TR4 room, as the loader reads it on its way past the room.
-struct LoadedRoom {
-    std::int32_t x = 0, z = 0, yBottom = 0, yTop = 0;
-    std::uint32_t dataWords = 0;
-    std::uint16_t portals = 0;
-    std::uint16_t sectorRows = 0, sectorColumns = 0;
-    std::uint16_t ambient1 = 0, ambient2 = 0;  // ambient2: TR2 and up
-    std::uint16_t lights = 0;
-    std::uint16_t staticMeshes = 0;
-};
-
-// An 18-byte moveable record (TR5's 2 filler bytes are not kept).
-struct MoveableRecord {
-    std::uint32_t objectId = 0;
-    std::uint16_t meshCount = 0;
-    std::uint16_t firstMesh = 0;
-    std::uint32_t meshTree = 0;
-    std::uint32_t frameOffset = 0;
-    std::uint16_t animation = 0;
-};
-
-// A 32-byte static mesh record.
-struct StaticMeshRecord {
-    std::uint32_t staticId = 0;
-    std::uint16_t mesh = 0;
-    std::array<std::int16_t, 6> visibilityBox{};
-    std::array<std::int16_t, 6> collisionBox{};
-    std::uint16_t flags = 0;
-};
-
-struct TextureCorner {
-    std::uint8_t xCoordinate = 0, xPixel = 0, yCoordinate = 0, yPixel = 0;
-};
-
-// One object texture in the unified form: the fields of the TR5 record. The 20-byte records
-// of TR1-TR3 fill attribute, tile and the corners; the 38-byte TR4 records all but the filler.
-struct ObjectTexture {
-    std::uint16_t attribute = 0;
-    std::uint16_t tile = 0;
-    std::uint16_t flags = 0;
-    std::array<TextureCorner, 4> corners{};
-    std::uint32_t uOrigin = 0, vOrigin = 0, width = 0, height = 0;
-    std::uint16_t filler = 0;
-};
 
 // A counted run of fixed-size records kept as the level stores them.
 struct RawRecords {
@@ -75,7 +32,7 @@ struct LoadedLevel {
     std::vector<std::uint8_t> pages16;
 
     std::uint32_t roomCount = 0;
-    std::vector<LoadedRoom> rooms;  // TR1-TR4; TR5 rooms are passed over whole
+    std::vector<RoomInfo> rooms;  // as the walk found them; TR5 rooms only by place and size
 
     std::uint32_t meshDataWords = 0;
     std::vector<std::uint8_t> meshData;  // meshDataWords x 2 bytes, the meshes in the level layout

@@ -1,11 +1,13 @@
 #pragma once
-// Field-by-field readers and writers of the records the loader, the set writer and the set
-// reader share. Every record is moved exactly as its file fields, little-endian.
+// Field-by-field writers of the level records the set writer and reader share (their readers
+// are with the records in formats/), and the object set's own texture sample. Every record is
+// moved exactly as its file fields, little-endian.
 
 #include <cstdint>
 #include <vector>
 
 #include "formats/level_version.h"
+#include "formats/object_records.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "wad/level_tables.h"
@@ -29,14 +31,9 @@ inline constexpr std::uint32_t kMoveableBytes = 18;
 inline constexpr std::uint32_t kStaticMeshBytes = 32;
 inline constexpr std::uint32_t kTextureSampleBytes = 8;
 
-MoveableRecord ReadMoveable(ByteReader& in);
 void WriteMoveable(ByteWriter& out, const MoveableRecord& m);
 
-StaticMeshRecord ReadStaticMesh(ByteReader& in);
 void WriteStaticMesh(ByteWriter& out, const StaticMeshRecord& s);
-
-// Reads an object texture in the record layout of `v` (20, 38 or 40 bytes).
-ObjectTexture ReadObjectTexture(ByteReader& in, LevelVersion v);
 
 TextureSample ReadTextureSample(ByteReader& in);
 void WriteTextureSample(ByteWriter& out, const TextureSample& s);

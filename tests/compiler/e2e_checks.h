@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "formats/level_map.h"
-#include "rooms/room_types.h"
+#include "formats/room_records.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace vosk::test {

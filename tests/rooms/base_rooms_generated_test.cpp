@@ -6,12 +6,14 @@
 
 using namespace vosk;
 
-// Generated bases of every older layout: the walk must end exactly where the section walker
-// says the room block ends, with the walker's element counts for every room.
+// Generated bases of every older layout, read at the walker's places and, as for a base the
+// walker could not read, room after room: either way the reader ends exactly where the section
+// walker says the room block ends, with the walker's element counts for every room.
 TEST(ParseBaseRooms, WalksGeneratedBasesOfEveryOlderLayout) {
     for (LevelVersion v : {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2, LevelVersion::Tr3}) {
         for (std::uint32_t seed : {3u, 8u}) {
-            SCOPED_TRACE(testing::Message() << VersionName(v) << " seed " << seed);
+          for (bool withMap : {true, false}) {
+            SCOPED_TRACE(testing::Message() << VersionName(v) << " seed " << seed << (withMap ? " map" : " no map"));
             auto bytes = gen::GenerateLevel({.version = v, .seed = seed, .rooms = 2 + static_cast<int>(seed)});
             LevelMap map = WalkLevel(bytes, gen::DefaultFileName(v, seed), "base level");
             const SectionInfo& block = map.at(section::kRoomBlock);
@@ -19,7 +21,7 @@ TEST(ParseBaseRooms, WalksGeneratedBasesOfEveryOlderLayout) {
             in.seek(block.offset);
             Log log;
 
-            BaseRooms parsed = ParseBaseRooms(in, v, log);
+            BaseRooms parsed = ParseBaseRooms(in, v, log, withMap ? &map : nullptr);
 
             EXPECT_EQ(in.pos(), block.end());
             EXPECT_EQ(parsed.LevelDataLead, map.levelDataLead);
@@ -38,7 +40,10 @@ TEST(ParseBaseRooms, WalksGeneratedBasesOfEveryOlderLayout) {
                 EXPECT_EQ(got.AlternateRoom, want.alternateRoom);
                 EXPECT_EQ(got.Flags, want.flags);
                 EXPECT_EQ(got.AlternateGroup, want.alternateGroup);
+                EXPECT_EQ(got.X, want.x);
+                EXPECT_EQ(got.YTop, want.yTop);
             }
+          }
         }
     }
 }

@@ -138,7 +138,7 @@ TEST(LevelLoader, KeepsTheObjectTablesOfEveryVersion) {
                 EXPECT_EQ(level->rooms[i].x, g.rooms[i].x);
                 EXPECT_EQ(level->rooms[i].yTop, g.rooms[i].yTop);
                 EXPECT_EQ(level->rooms[i].portals, g.rooms[i].portals.size());
-                EXPECT_EQ(level->rooms[i].sectorColumns, g.rooms[i].numXSectors);
+                EXPECT_EQ(level->rooms[i].xSectors, g.rooms[i].numXSectors);
                 EXPECT_EQ(level->rooms[i].lights, g.rooms[i].lights.size());
                 EXPECT_EQ(level->rooms[i].staticMeshes, g.rooms[i].staticMeshes.size());
             }
@@ -197,6 +197,14 @@ TEST(LevelLoader, RefusesWhatIsNotALevelOrLosesItsPlace) {
         std::string lastLine;  // prefix
     };
     auto tr2 = [] { return gen::Serialize(Sample(LevelVersion::Tr2)); };
+    // A sample of `v` with `change` made before it is written.
+    auto Changed = [](LevelVersion v, std::function<void(gen::Level&)> change) {
+        return [v, change] {
+            gen::Level g = Sample(v);
+            change(g);
+            return gen::Serialize(g);
+        };
+    };
     auto tr4 = [] { return gen::Serialize(Sample(LevelVersion::Tr4)); };
     const std::vector<Case> cases = {
         {"unknown version word",
@@ -217,12 +225,18 @@ TEST(LevelLoader, RefusesWhatIsNotALevelOrLosesItsPlace) {
          "x.phd", "Error loading TR5 level", "LoadLevel() -> Error: Input past end of file"},
         {"a TR4 level named .trc", tr4, "x.trc", "", "Error while paring rooms: XELA label not found"},
         {"a room with 1024 portals: 32768 bytes overflow 16 bits",
-         [] {
-             auto g = Sample(LevelVersion::Tr2);
-             g.rooms[1].portals.resize(1024);
-             return gen::Serialize(g);
-         },
+         Changed(LevelVersion::Tr2, [](gen::Level& g) { g.rooms[1].portals.resize(1024); }), "x.tr2",
+         "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a room with 1366 lights of 24 bytes",
+         Changed(LevelVersion::Tr3, [](gen::Level& g) { g.rooms[0].lights.resize(1366, g.rooms[0].lights.at(0)); }),
          "x.tr2", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a room with 1639 static meshes of 20 bytes",
+         Changed(LevelVersion::Tr2,
+                 [](gen::Level& g) { g.rooms[2].staticMeshes.resize(1639, g.rooms[0].staticMeshes.at(0)); }),
+         "x.tr2", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
+        {"a TR4 room with 713 lights of 46 bytes, in the geometry",
+         Changed(LevelVersion::Tr4, [](gen::Level& g) { g.rooms[1].lights.resize(713, g.rooms[0].lights.at(0)); }),
+         "x.tr4", "Error loading TR5 level", "LoadLevel() -> Error: Overflow"},
         {"a damaged geometry chunk",
          [&] {
              gen::Level g = Sample(LevelVersion::Tr4);

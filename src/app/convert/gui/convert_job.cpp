@@ -1,6 +1,6 @@
 #include "app/convert/gui/convert_job.h"
 
-#include "formats/tr4_reader.h"
+#include "rooms/tr4_reader.h"
 #include "compiler/convert_level.h"
 
 namespace vosk::gui {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "rooms/room_types.h"
+#include "formats/object_records.h"
+#include "formats/room_records.h"
 #include "support/log.h"
 
 namespace vosk {
@@ -24,12 +25,6 @@ struct Tr4TextureChunk {
 struct Tr4Records {
     std::uint32_t count = 0;
     std::vector<std::uint8_t> bytes;
-};
-
-struct Tr4ObjectTexture {
-    std::uint16_t attribute = 0, tile = 0, flags = 0;
-    std::array<std::array<std::uint8_t, 4>, 4> corners{};
-    std::uint32_t uOrigin = 0, vOrigin = 0, width = 0, height = 0;
 };
 
 struct Tr4LevelTables {
@@ -53,7 +48,7 @@ struct Tr4LevelTables {
     std::vector<std::uint8_t> zones;  // box count x 20 bytes
     Tr4Records animatedTextures;      // 16-bit words
     std::uint8_t uvValue = 0;
-    std::vector<Tr4ObjectTexture> objectTextures;
+    std::vector<ObjectTexture> objectTextures;
     Tr4Records items, aiObjects;
     Tr4Records demoData;  // u16 count of bytes
     std::array<std::int16_t, 370> soundMap{};

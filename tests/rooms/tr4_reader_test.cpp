@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "formats/tr4_reader.h"
+#include "rooms/tr4_reader.h"
 #include "formats/section_names.h"
 #include "support/binary_file.h"
 #include "support/byte_writer.h"

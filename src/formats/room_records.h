@@ -1,11 +1,17 @@
 #pragma once
-// The room record every room step works on: filled from a TR4 source room or from a base
-// level's room (TR1 to TR3 layouts), rewritten in place by the converters and written in the
-// target layout. Element records hold their file fields by name; file order is the field order.
+// The records of a room and its elements, declared once for every reader: the room reader
+// fills a whole Tr4Room from a TR4 source room or a base level's room (TR1 to TR3 layouts),
+// the converters rewrite it in place and the writers put it out in the target layout; the
+// typed record readers over a walked level (level_records.h) return the same sector and
+// static mesh records. Element records hold their file fields by name; file order is the
+// field order.
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "formats/level_version.h"
+#include "support/byte_reader.h"
 
 namespace vosk {
 
@@ -113,6 +119,12 @@ struct RoomStaticMesh {
 
     bool operator==(const RoomStaticMesh&) const = default;
 };
+
+// One 8-byte sector record, the same in every version.
+RoomSector ReadRoomSector(ByteReader& in);
+// One room static mesh in the layout of `v`: 18 bytes in TR1 and Unfinished Business (no
+// Shade2), 20 in the others.
+RoomStaticMesh ReadRoomStatic(ByteReader& in, LevelVersion v);
 
 struct Tr4Room {
     std::int32_t X = 0, Z = 0, YBottom = 0, YTop = 0;

@@ -1,4 +1,4 @@
-#include "formats/tr4_reader.h"
+#include "rooms/tr4_reader.h"
 
 #include "formats/level_version.h"
 #include "formats/record_sizes.h"
@@ -205,18 +205,7 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
     log.WriteLog("Lettura delle texture oggetti...");
     in.requireRecords(textures, sizes::ObjectTexture(v));
     t.objectTextures.resize(textures);
-    for (Tr4ObjectTexture& o : t.objectTextures) {
-        o.attribute = in.u16();
-        o.tile = in.u16();
-        o.flags = in.u16();
-        for (auto& corner : o.corners) {
-            for (auto& b : corner) b = in.u8();
-        }
-        o.uOrigin = in.u32();
-        o.vOrigin = in.u32();
-        o.width = in.u32();
-        o.height = in.u32();
-    }
+    for (ObjectTexture& o : t.objectTextures) o = ReadObjectTexture(in, v);
     log.SetProgress(90);
 
     t.items = ReadAnnouncedRecords(in, log, sizes::Item(v), "Lettura degli oggetti...    ", "items");
