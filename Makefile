@@ -1,10 +1,11 @@
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test demo bench install package fuzz clean
+.PHONY: deps configure build test demo bench install package windows fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +34,11 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# The command-line programs for 64-bit Windows, cross-built with mingw-w64, and
+# $(WINDOWS_BUILD)/vosk-VERSION-windows-x64.zip with them, their data files and a README.
+windows: deps
+	@JOBS=$(JOBS) bash scripts/build-windows.sh $(WINDOWS_BUILD)
+
 # The fuzz targets with clang's libFuzzer and sanitizers, in a build folder of their own; each
 # runs FUZZ_SECONDS seconds.
 fuzz:
@@ -43,4 +49,4 @@ fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when something is missing; with --fuzz
-# also those of the fuzz targets.
+# also those of the fuzz targets. Fetches the Debian sources the Windows build compiles.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
           xvfb xauth xdotool
           desktop-file-utils shared-mime-info
           help2man lintian apt-file man-db
-          wine wine64 gcc-mingw-w64-x86-64-win32)
+          wine wine64 gcc-mingw-w64-x86-64-win32
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
@@ -30,3 +31,9 @@ if ! compgen -G "/var/lib/apt/lists/*_Contents-*" >/dev/null; then
   echo "Fetching the package contents for apt-file"
   $SUDO apt-file update >/dev/null
 fi
+# The Windows build compiles libdeflate and libpng from Debian's source packages (once; kept in
+# build-deps/). Only that build needs them, so the Linux build goes on without them.
+for source in "libdeflate libdeflate-dev" "libpng1.6 libpng-dev"; do
+  bash "$(dirname "$0")/fetch-debian-source.sh" $source "$(dirname "$0")/../build-deps" >/dev/null ||
+    echo "Warning: the Debian source of ${source%% *} could not be fetched; make windows needs it" >&2
+done

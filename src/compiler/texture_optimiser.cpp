@@ -1,21 +1,19 @@
 #include "compiler/texture_optimiser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
-#include <thread>
-
+#include "support/child_process.h"
 #include "support/errors.h"
 #include "support/text.h"
-
-extern char** environ;
 
 namespace vosk {
 
 namespace {
 
 constexpr const char* kRole = "texture optimiser";
+#ifdef _WIN32
+constexpr bool kNativeWindowsPrograms = true;
+#else
+constexpr bool kNativeWindowsPrograms = false;
+#endif
 
 bool IsWindowsProgram(const std::filesystem::path& program) {
     return ToUpperAscii(program.extension().string()) == ".EXE";
@@ -25,7 +23,7 @@ bool IsWindowsProgram(const std::filesystem::path& program) {
 
 std::vector<std::string> OptimiserCommand(const std::filesystem::path& program, const std::filesystem::path& level) {
     std::vector<std::string> args;
-    if (IsWindowsProgram(program)) args.push_back("wine");
+    if (IsWindowsProgram(program) && !kNativeWindowsPrograms) args.push_back("wine");
     args.push_back(program.string());
     args.push_back(level.string());
     return args;
@@ -44,26 +42,16 @@ void StartTextureOptimiser(const std::filesystem::path& program, const std::file
         throw LevelError(ErrorKind::FileNotFound, "the texture optimiser " + program.string() + " was not found",
                          {kRole, ""});
     }
-    std::vector<std::string> args = OptimiserCommand(program, level);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    int rc = IsWindowsProgram(program) ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                                       : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        std::string why = IsWindowsProgram(program) && rc == ENOENT
-                              ? "wine is not installed, so the Windows program cannot run"
-                              : std::strerror(rc);
-        throw LevelError(ErrorKind::FileAccess, "cannot start the texture optimiser " + program.string() + ": " + why,
+    const std::vector<std::string> args = OptimiserCommand(program, level);
+    // "wine" is looked up in PATH; the optimiser itself is started by its path.
+    const bool throughWine = args.front() != program.string();
+    bool notFound = false;
+    if (auto why = StartDetached({args, {}, throughWine}, notFound)) {
+        if (throughWine && notFound)
+            *why = "wine is not installed, so the Windows program cannot run";
+        throw LevelError(ErrorKind::FileAccess, "cannot start the texture optimiser " + program.string() + ": " + *why,
                          {kRole, ""});
     }
-    // Nobody waits for the optimiser; a watcher collects its exit so it leaves no zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
 }
 
 }  // namespace vosk

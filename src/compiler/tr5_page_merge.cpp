@@ -1,6 +1,5 @@
 #include "compiler/tr5_page_merge.h"
 
-#include <cstdlib>
 #include <new>
 
 #ifdef __linux__
@@ -8,6 +7,7 @@
 #endif
 
 #include "compiler/conversion.h"
+#include "support/aligned_memory.h"
 
 namespace vosk {
 
@@ -28,7 +28,7 @@ void CheckDeclaredSize(const ZlibChunk& chunk, const std::string& file, const ch
 
 PageChunkMerger::PageChunkMerger(ThreadPool& pool, int compressionLevel) : pool_(pool), compressor_(pool, compressionLevel) {}
 
-void PageChunkMerger::Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
+void PageChunkMerger::Buffer::Free::operator()(std::uint8_t* p) const { FreeAligned(p); }
 
 std::uint8_t* PageChunkMerger::Buffer::get(std::uint64_t size) {
     if (size > capacity) {
@@ -36,7 +36,7 @@ std::uint8_t* PageChunkMerger::Buffer::get(std::uint64_t size) {
         // buffer is touched only as far as it is written. Tens of megabytes touched page by
         // page cost thousands of page faults; aligned to huge pages, and asking for them, a few.
         const std::uint64_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-        bytes.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, rounded)));
+        bytes.reset(static_cast<std::uint8_t*>(AllocateAligned(kHugePage, rounded)));
         if (!bytes) throw std::bad_alloc();
 #ifdef __linux__
         madvise(bytes.get(), rounded, MADV_HUGEPAGE);  // advice only: without huge pages nothing changes

@@ -8,6 +8,7 @@
 
 #include "support/binary_file.h"
 #include "support/errors.h"
+#include "support/file_names.h"
 
 namespace vosk::render {
 
@@ -66,7 +67,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, Reporter* progress) {
 }
 
 void WritePng(const Image& image, const std::string& path, Reporter* progress) {
-    WriteFileAtomically(path, EncodePng(image, progress), "picture");
+    WriteFileAtomically(PathFromUtf8(path), EncodePng(image, progress), "picture");
 }
 
 }  // namespace vosk::render

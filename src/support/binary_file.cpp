@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "support/file_names.h"
 #include "support/file_replacement.h"
 
 namespace vosk {
@@ -39,7 +40,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 BinaryFile::BinaryFile(const std::filesystem::path& path, Mode mode, std::string role)
     : path_(path), role_(std::move(role)) {
     const char* m = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "r+b";
-    file_ = std::fopen(path.string().c_str(), m);
+    file_ = OpenFile(path, m);
     if (!file_) {
         int err = errno;
         throw LevelError(OpenErrorKind(err), "cannot open " + path.string() + ": " + std::strerror(err),

@@ -10,7 +10,11 @@ namespace {
 std::string Format(std::chrono::system_clock::time_point t, const char* pattern) {
     std::time_t tt = std::chrono::system_clock::to_time_t(t);
     std::tm parts{};
+#ifdef _WIN32
+    localtime_s(&parts, &tt);
+#else
     localtime_r(&tt, &parts);
+#endif
     char buf[64];
     std::size_t n = std::strftime(buf, sizeof buf, pattern, &parts);
     return std::string(buf, n);

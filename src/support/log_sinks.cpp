@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "support/errors.h"
+#include "support/file_names.h"
 
 namespace vosk {
 
 LogFileSink::LogFileSink(const std::filesystem::path& folder, const Log& clockSource)
     : clockSource_(clockSource), path_(folder / kFileName) {
-    file_ = std::fopen(path_.string().c_str(), "wb");
+    file_ = OpenFile(path_, "wb");
     if (!file_) {
         throw LevelError(ErrorKind::FileAccess, "cannot create " + path_.string() + ": " + std::strerror(errno),
                          {kFileName, "", ErrorPlace::kNoOffset});

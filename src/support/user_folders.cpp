@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include "support/file_names.h"
+
 namespace vosk {
 
 namespace fs = std::filesystem;
@@ -18,13 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFolderName = "vosk";
-
-#ifdef _WIN32
-// Windows variables are wide; they travel as UTF-8 and become paths through char8_t.
-fs::path PathFromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-#else
-fs::path PathFromUtf8(const std::string& text) { return fs::path(text); }
-#endif
 
 // A variable that names a folder: set, not empty and absolute (the XDG rules ignore a
 // relative one).

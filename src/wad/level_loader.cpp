@@ -6,6 +6,7 @@
 #include "formats/level_records.h"
 #include "formats/record_sizes.h"
 #include "support/binary_file.h"
+#include "support/file_names.h"
 #include "support/zlib_chunk.h"
 #include "wad/wad_records.h"
 
@@ -239,7 +240,7 @@ std::optional<LoadedLevel> LoadLevel(const std::string& path, const std::filesys
                                      Reporter& report) {
     std::vector<std::uint8_t> file;
     try {
-        file = ReadWholeFile(path, kLevelRole);
+        file = ReadWholeFile(PathFromUtf8(path), kLevelRole);
     } catch (...) {
         ReportCaughtFailure(report);
         return std::nullopt;

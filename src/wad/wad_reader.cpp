@@ -3,6 +3,7 @@
 #include <new>
 
 #include "support/binary_file.h"
+#include "support/file_names.h"
 #include "wad/wad_meshes.h"
 #include "wad/wad_writer.h"
 
@@ -69,7 +70,7 @@ void ReadSections(ByteReader& in, WadContents& w, Reporter& report) {
 std::optional<WadContents> ReadWad(const std::string& path, Reporter& report) {
     report.WriteLog("Opening " + path + "...");
     try {
-        const std::vector<std::uint8_t> file = ReadWholeFile(path, kRole);
+        const std::vector<std::uint8_t> file = ReadWholeFile(PathFromUtf8(path), kRole);
         ByteReader in(file, kRole);
         in.setSection("version");
         WadContents w;

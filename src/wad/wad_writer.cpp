@@ -1,6 +1,7 @@
 #include "wad/wad_writer.h"
 
 #include "support/binary_file.h"
+#include "support/file_names.h"
 #include "support/file_replacement.h"
 #include "support/byte_writer.h"
 #include "wad/wad_animations.h"
@@ -38,7 +39,8 @@ WadSetPaths SetPathsFor(const std::string& path) {
                          {"object set", "", ErrorPlace::kNoOffset});
     }
     const std::string stem = folder + name.substr(0, name.size() - 4);
-    return {stem + ".wad", stem + ".was", stem + ".sfx", stem + ".swd", stem + ".sam"};
+    return {PathFromUtf8(stem + ".wad"), PathFromUtf8(stem + ".was"), PathFromUtf8(stem + ".sfx"), PathFromUtf8(stem + ".swd"),
+            PathFromUtf8(stem + ".sam")};
 }
 
 std::vector<std::uint8_t> BuildWadFile(const LoadedLevel& level, const PreparedSet& set, Reporter& report) {

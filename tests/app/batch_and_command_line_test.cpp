@@ -8,7 +8,7 @@
 #include "app/common/data_folder.h"
 #include "app/convert/gui/batch_file.h"
 #include "app/convert/gui/command_line.h"
-#include "app/convert/gui/external_program.h"
+#include "app/convert/room_compiler.h"
 
 namespace vosk::gui {
 namespace {

@@ -42,7 +42,7 @@ TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
     std::string error;
     auto a = ParseConvertCliArgs({"src.tr4", "--erase-items", "base.tr2", "--erase-statics", "--optimize", "--cutscene",
                                   "--convert-lights", "--lara-type", "4", "--weather", "2", "--uv", "255", "new.tr2",
-                                  "--work-dir", "/tmp/w", "--threads", "3"},
+                                  "--work-dir", "/tmp/w", "--threads", "3", "--editor-folder", "/trle x"},
                                  error);
     ASSERT_TRUE(a) << error;
     EXPECT_EQ(a->source, "src.tr4");
@@ -56,10 +56,12 @@ TEST(ConvertCliArgs, ReadsPathsAndEveryOption) {
     EXPECT_EQ(o.workFolder, "/tmp/w");
     EXPECT_TRUE(a->workFolderGiven);
     EXPECT_EQ(o.threads, 3u);
+    EXPECT_EQ(a->editorFolder, "/trle x");
 
     auto plain = ParseConvertCliArgs({"a.tr4", "b.tr2", "c.tr2"}, error);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->options.eraseItems || plain->options.cutScene || plain->workFolderGiven);
+    EXPECT_TRUE(plain->editorFolder.empty());
     EXPECT_EQ(plain->options.threads, 0u);  // one per core
 }
 
@@ -71,6 +73,7 @@ TEST(ConvertCliArgs, RefusesMistakes) {
              {"a.tr4", "b.tr2", "c.tr2", "--weather", "x"},
              {"a.tr4", "b.tr2", "c.tr2", "--uv", "256"},
              {"a.tr4", "b.tr2", "c.tr2", "--uv"},
+             {"a.tom", "b.tr2", "c.tr2", "--editor-folder"},
              {"a.tr4", "b.tr2", "c.tr2", "--fast"},
              {"a.tr4", "b.tr2", "c.tr2", "--threads", "257"},
              {"a.tr4", "b.tr2", "c.tr2", "--threads", "-1"},
@@ -103,7 +106,7 @@ TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
     EXPECT_NE(RunCli(swapped, dir), 0);
     EXPECT_NE(ReadText(dir / "err.txt").find("Cannot select a TR4 level as base level"), std::string::npos);
 
-    // A room file is not this command's business.
+    // A room file needs the editor's folder, whose compiler turns it into a TR4 level first.
     std::string room = "'" + (dir / "room.tom").string() + "' '" + (dir / "base.tr2").string() + "' '" +
                        (dir / "other.tr2").string() + "'";
     EXPECT_NE(RunCli(room, dir), 0);

@@ -9,12 +9,15 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "formats/level_map.h"
 #include "render/render.h"
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
+#include "support/file_names.h"
+#include "support/program_arguments.h"
 #include "tools/levelinfo/print_map.h"
 #include "tools/levelinfo/render_level.h"
 
@@ -58,6 +61,12 @@ int main(int argc, char** argv) {
     bool sized = false;
     std::pair<int, int> size{};
     bool bad = false;
+    // The options as UTF-8 (on Windows argv holds them in the ANSI code page), argv's shape kept.
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
+    std::vector<char*> utf8{argv[0]};
+    for (const std::string& arg : args) utf8.push_back(const_cast<char*>(arg.c_str()));
+    argc = static_cast<int>(utf8.size());
+    argv = utf8.data();
     for (int i = 1; i < argc && !bad; ++i) {
         const std::string option = argv[i];
         if (option == "--json") json = true;
@@ -116,7 +125,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(path, "level");
+        std::vector<std::uint8_t> bytes = vosk::ReadWholeFile(vosk::PathFromUtf8(path), "level");
         vosk::WalkOptions options;
         options.walkMeshes = meshes;
         vosk::LevelMap map = vosk::WalkLevel(bytes, path, "level", options);

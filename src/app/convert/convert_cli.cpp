@@ -1,8 +1,10 @@
 // convert-cli: one conversion without a window. Log lines go to standard output as they
 // happen and to "vosk.log" in the work folder (--work-dir; else beside the program when its
 // folder is writable, else the user's state folder); the exit status is 0 only when the conversion
-// reached "Conversion done". --check-only runs the compatibility check alone (standard output
-// only, nothing written); --strict runs it first and converts only when it finds nothing.
+// reached "Conversion done". A room-file source is first compiled by the level editor's
+// tom2pc.exe (--editor-folder), as the window's "Build level" does. --check-only runs the
+// compatibility check alone (standard output only, nothing written); --strict runs it first and
+// converts only when it finds nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,12 +13,15 @@
 
 #include "app/common/data_folder.h"
 #include "app/convert/convert_cli_args.h"
+#include "app/convert/room_compiler.h"
 #include "checks/compatibility_check.h"
 #include "compiler/convert_level.h"
 #include "compiler/texture_optimiser.h"
 #include "support/command_help.h"
 #include "support/errors.h"
+#include "support/file_names.h"
 #include "support/log_sinks.h"
+#include "support/program_arguments.h"
 #include "support/user_folders.h"
 
 namespace {
@@ -42,18 +47,19 @@ constexpr int kCheckFound = 5;
 int main(int argc, char** argv) {
     const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "convert-cli");
     if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, vosk::ConvertCliUsage(name))) return *status;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
         std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), vosk::ConvertCliUsage(name).c_str());
         return 2;
     }
-    if (!vosk::IsTr4SourcePath(parsed->source)) {
+    const bool roomFile = !vosk::IsTr4SourcePath(parsed->source);
+    if (roomFile && parsed->editorFolder.empty()) {
         std::fprintf(stderr,
-                     "%s: '%s' does not end in TR4. Room files (.tom) must first be compiled into a TR4 "
-                     "level with the level editor's tom2pc.exe; %s converts TR4 levels only.\n",
-                     name.c_str(), parsed->source.c_str(), name.c_str());
+                     "%s: '%s' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
+                     "by the level editor's tom2pc.exe: name the editor's folder with --editor-folder DIR.\n",
+                     name.c_str(), parsed->source.c_str());
         return 2;
     }
     const fs::path programFolder = vosk::ProgramFolder();
@@ -61,24 +67,48 @@ int main(int argc, char** argv) {
     if (!parsed->workFolderGiven && !parsed->checkOnly) options.workFolder = vosk::WorkFilesFolder(vosk::PortableFolder(programFolder));
     options.optimiserPath = programFolder / "toptimizer.exe";
 
+    fs::path source = vosk::PathFromUtf8(parsed->source);
+    const fs::path base = vosk::PathFromUtf8(parsed->base);
     vosk::Log log;
     LineSink lines;
     log.addSink(lines);
+    // The editor's compiler runs from its own folder, so it is given full paths.
+    auto compileRoomFile = [&]() -> bool {
+        if (!roomFile) return true;
+        auto absolute = [](const fs::path& p) {
+            std::error_code ec;
+            fs::path full = fs::absolute(p, ec);
+            return ec ? p : full;
+        };
+        auto compiled = vosk::CompileRoomFile(absolute(vosk::PathFromUtf8(parsed->editorFolder)),
+                                              vosk::Utf8FromPath(absolute(source)), log);
+        if (!compiled) {
+            std::fprintf(stderr, "convert-cli: the level editor's %s could not be started\n", vosk::kRoomCompiler);
+            return false;
+        }
+        source = *compiled;
+        return true;
+    };
     const vosk::CheckOptions checkOptions{options.eraseItems, options.eraseStaticMeshes};
     try {
         if (parsed->checkOnly) {
-            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            if (!compileRoomFile()) return 4;
+            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
             if (!warnings) return 3;
             return *warnings == 0 ? 0 : kCheckFound;
         }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
+        if (!compileRoomFile()) {
+            log.removeSink(file);
+            return 4;
+        }
         if (options.optimiseTextures) {
             if (auto warning = vosk::MissingOptimiserWarning(options.optimiserPath, "Leave out --optimize to build without it."))
                 log.WriteLog(*warning);
         }
         if (parsed->strict) {
-            auto warnings = vosk::CheckLevelFiles(parsed->source, parsed->base, checkOptions, log);
+            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
             if (!warnings) {
                 log.removeSink(file);
                 return 3;
@@ -90,7 +120,7 @@ int main(int argc, char** argv) {
                 return kCheckFound;
             }
         }
-        vosk::ConvertResult result = vosk::ConvertLevel(parsed->source, parsed->base, parsed->newLevel, options, log);
+        vosk::ConvertResult result = vosk::ConvertLevel(source, base, vosk::PathFromUtf8(parsed->newLevel), options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;
         std::fprintf(stderr, "%s: %s\n", name.c_str(), result.message.c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/file_names.h"
 #include "support/text.h"
 
 namespace vosk {
@@ -31,6 +32,7 @@ std::string ConvertCliUsage(const std::string& name) {
         {"--lara-type N", "TR5 Lara type, 0 to 4"},
         {"--weather N", "TR5 weather, 0 to 2"},
         {"--uv N", "TR5 UV range, 0 to 255"},
+        {"--editor-folder DIR", "the level editor's folder: its tom2pc.exe compiles a room-file SOURCE first"},
         {"--work-dir DIR", "folder for vosk.log and the work files (default: beside this program when its folder "
                            "is writable, else $XDG_STATE_HOME/vosk or ~/.local/state/vosk)"},
         {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
@@ -41,13 +43,17 @@ std::string ConvertCliUsage(const std::string& name) {
     };
     std::string text =
         "usage: " + name + " SOURCE.tr4 BASE NEW [options]\n"
-        "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW.\n"
-        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed,\n"
-        "5 the compatibility check found something (--check-only, --strict; no level written).\n"
+        "       " + name + " ROOMFILE.tom BASE NEW --editor-folder DIR [options]\n"
+        "Converts the TR4 level SOURCE into a level of BASE's version, written to NEW. A room file\n"
+        "is first compiled by tom2pc.exe in the level editor's folder DIR (through wine where that\n"
+        "is not Windows), and the level it leaves in DIR/DATA is converted.\n"
+        "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed (or\n"
+        "tom2pc.exe could not be started), 5 the compatibility check found something\n"
+        "(--check-only, --strict; no level written).\n"
         "Options:\n";
     for (const OptionHelp& o : kOptions) {
         std::string spelling = o.spelling;
-        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 18), ' ');
+        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 21), ' ');
         text += "  " + spelling + o.meaning + "\n";
     }
     return text;
@@ -99,10 +105,14 @@ std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>
             std::uint16_t threads = 0;
             if (!number(256, threads)) return std::nullopt;
             out.options.threads = threads;
+        } else if (a == "--editor-folder") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            out.editorFolder = *v;
         } else if (a == "--work-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;
-            out.options.workFolder = *v;
+            out.options.workFolder = PathFromUtf8(*v);
             out.workFolderGiven = true;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;

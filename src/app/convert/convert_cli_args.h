@@ -13,6 +13,7 @@ struct ConvertCliArgs {
     std::string source, base, newLevel;
     ConvertOptions options;
     bool workFolderGiven = false;
+    std::string editorFolder;  // the level editor's folder, whose tom2pc.exe compiles a room-file source
     bool checkOnly = false;  // run the compatibility check, write nothing
     bool strict = false;     // convert only when the check finds nothing
 };
@@ -21,7 +22,7 @@ struct ConvertCliArgs {
 std::optional<ConvertCliArgs> ParseConvertCliArgs(const std::vector<std::string>& args, std::string& error);
 
 // True when the source names a TR4 level (its last three characters, upper-cased, are "TR4");
-// anything else is a level-editor room file, which this command does not compile.
+// anything else is a level-editor room file, which the editor's compiler turns into one first.
 bool IsTr4SourcePath(const std::string& path);
 
 // The --help text for the command started as `name`: the command, the exit statuses and one

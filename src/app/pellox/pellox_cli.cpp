@@ -17,8 +17,10 @@
 #include "app/pellox/preview_command.h"
 #include "render/picture_size.h"
 #include "support/command_help.h"
+#include "support/file_names.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
+#include "support/program_arguments.h"
 #include "support/text.h"
 #include "wad/extraction.h"
 #include "wad/wad_reader.h"
@@ -62,7 +64,7 @@ int Check(const std::string& name, const std::string& path, vosk::Log& log) {
 }
 
 int Extract(const std::string& level, const std::string& out, const std::string& workDir, vosk::Log& log) {
-    vosk::Extraction extraction(vosk::DataFolder(vosk::ProgramFolder()), workDir, log);
+    vosk::Extraction extraction(vosk::DataFolder(vosk::ProgramFolder()), vosk::PathFromUtf8(workDir), log);
     if (!extraction.Open(level)) return 1;
     if (!extraction.Prepare()) return 1;
     return extraction.Save(out) ? 0 : 1;
@@ -107,15 +109,16 @@ int main(int argc, char** argv) {
     bool checking = false;
     vosk::PreviewRequest preview;
     std::vector<std::string> previewOptions;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    const std::vector<std::string> args = vosk::ProgramArguments(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--work-dir" || arg == "--check") {
-            if (i + 1 >= argc) return Usage(name, (arg + " needs a value").c_str());
-            (arg == "--check" ? check : workDir) = argv[++i];
+            if (i + 1 >= args.size()) return Usage(name, (arg + " needs a value").c_str());
+            (arg == "--check" ? check : workDir) = args[++i];
             if (arg == "--check") checking = true;
         } else if (IsPreviewOption(arg)) {
-            if (i + 1 >= argc) return Usage(name, (arg + " needs a value").c_str());
-            const std::string value = argv[++i];
+            if (i + 1 >= args.size()) return Usage(name, (arg + " needs a value").c_str());
+            const std::string value = args[++i];
             if (!PreviewOption(arg, value, preview, previewOptions)) {
                 return Usage(name, ("bad value for " + arg + ": " + value).c_str());
             }

@@ -8,6 +8,7 @@
 #include "render/objects/object_look.h"
 #include "render/png_writer.h"
 #include "support/binary_file.h"
+#include "support/file_names.h"
 #include "support/stage_progress.h"
 #include "wad/level_loader.h"
 
@@ -31,7 +32,7 @@ std::optional<float> ParseDegrees(std::string_view text) {
 int WritePreview(const PreviewRequest& request, Log& log) {
     std::vector<std::uint8_t> file;
     try {
-        file = ReadWholeFile(request.level, "level");
+        file = ReadWholeFile(PathFromUtf8(request.level), "level");
     } catch (const std::exception& e) {
         log.ShowMessage("Error", e.what());
         return 1;

@@ -96,8 +96,7 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
     auto commandFor = setup_.roomCompiler ? setup_.roomCompiler : DefaultRoomCompiler;
     std::optional<ExternalCommand> command = commandFor(folder, roomFile);
     if (!command) {
-        writeLog("BuildLevel() -> Error: cannot start " + (folder / kRoomCompiler).string() +
-                 ": wine is not installed, and it is needed to run the level editor's compiler here");
+        writeLog(RoomCompilerMissingWineLine(folder));
         buildEnded(kConversionStopped);
         return;
     }
@@ -114,18 +113,13 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
     connect(roomCompiler_, &QProcess::finished, this, [this, folder, levelName, fromCommandLine](int code, QProcess::ExitStatus status) {
         roomCompiler_->deleteLater();
         roomCompiler_ = nullptr;
-        if (status != QProcess::NormalExit) {
-            writeLog("BuildLevel() -> Error: " + std::string(kRoomCompiler) + " stopped abnormally");
-        } else if (code != 0) {
-            writeLog("BuildLevel() -> " + std::string(kRoomCompiler) + " ended with status " + std::to_string(code));
-        }
+        if (auto line = RoomCompilerEndLine(status == QProcess::NormalExit, code)) writeLog(*line);
         QApplication::beep();
         startConversion(CompiledLevelPath(folder, levelName).string(), fromCommandLine);
     });
     connect(roomCompiler_, &QProcess::errorOccurred, this, [this, fromCommandLine](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !roomCompiler_) return;
-        writeLog("BuildLevel() -> Error: cannot start " + FromQt(roomCompiler_->program()) + ": " +
-                 FromQt(roomCompiler_->errorString()));
+        writeLog(RoomCompilerNotStartedLine(FromQt(roomCompiler_->program()), FromQt(roomCompiler_->errorString())));
         roomCompiler_->deleteLater();
         roomCompiler_ = nullptr;
         setRunning(false);

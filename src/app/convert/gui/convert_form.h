@@ -12,7 +12,7 @@
 
 #include "app/convert/gui/build_all.h"
 #include "app/convert/gui/convert_job.h"
-#include "app/convert/gui/external_program.h"
+#include "app/convert/room_compiler.h"
 #include "app/convert/gui/settings_file.h"
 #include "support/log.h"
 

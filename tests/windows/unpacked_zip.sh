@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The zip as a Windows user gets it: the three programs, their data files and README.txt (with
+# Windows line ends) in one folder named like the zip; unpacked into a folder with a space and a
+# non-ASCII letter, the programs find their data beside themselves and, with no --work-dir,
+# keep vosk.log there too; where that folder cannot be written (a user who does not own it),
+# vosk.log goes to %LOCALAPPDATA%\vosk instead. That last part needs root, to switch to the
+# user nobody, and is left out otherwise.
+# Usage: unpacked_zip.sh ZIP LINUX_BIN
+set -uo pipefail
+zip=$(realpath "$1"); linux=$(realpath "$2")
+[ -f "$zip" ] || { echo "SKIP: $zip was not built"; exit 77; }
+windows=$(mktemp -d)  # filled from the zip below; wine_common.sh checks the programs there
+name=$(basename "$zip" .zip)
+unzip -q "$zip" -d "$windows" || { echo "FAIL: $zip does not unpack"; exit 1; }
+windows="$windows/$name"
+here=$(dirname "$0")
+. "$here/wine_common.sh"
+trap 'wineserver -k 2>/dev/null; rm -rf "$tmp" "$(dirname "$windows")"' EXIT
+
+expected=(README.txt convert-cli.exe levelinfo.exe pellox-cli.exe tr5ids.bin wad.sam wad.sfx wad.swd)
+[ "$(cd "$windows" && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+  fail "the zip's folder holds: $(cd "$windows" && ls | tr '\n' ' ')"
+grep -q $'\r$' "$windows/README.txt" || fail "README.txt does not end its lines the Windows way"
+version=$("$linux/convert-cli" --version | awk '{print $2}')
+grep -q "VOSK $version" "$windows/README.txt" || fail "README.txt does not name version $version"
+for f in tr5ids.bin wad.sam wad.sfx wad.swd; do same_bytes "data file $f" "$linux/$f" "$windows/$f"; done
+
+# Unpacked where a user might put it.
+unpacked="$tmp/Programmes ü/vosk"
+mkdir -p "$(dirname "$unpacked")" && cp -r "$windows" "$unpacked"
+"$linux/levelgen" --version tr4 --seed 51 "$tmp/source.tr4" >/dev/null
+"$linux/levelgen" --version tr2 --seed 52 "$tmp/base.tr2" >/dev/null
+cd "$tmp"
+wine "$unpacked/convert-cli.exe" source.tr4 base.tr2 new.tr2 >convert.out 2>&1 ||
+  fail "convert-cli.exe from the unpacked zip: $(tr -d '\r' <convert.out | tail -n 3)"
+[ -f "$unpacked/vosk.log" ] || fail "no vosk.log beside the unpacked programs"
+"$linux/convert-cli" source.tr4 base.tr2 linux.tr2 --work-dir "$tmp" >/dev/null 2>&1
+same_bytes "the level of the unpacked convert-cli.exe" linux.tr2 new.tr2
+wine "$unpacked/pellox-cli.exe" source.tr4 set.wad >extract.out 2>&1 ||
+  fail "pellox-cli.exe from the unpacked zip: $(tr -d '\r' <extract.out | tail -n 3)"
+"$linux/pellox-cli" source.tr4 linux.wad >/dev/null 2>&1
+same_bytes "the object set of the unpacked pellox-cli.exe" linux.wad set.wad
+
+# A folder the user cannot write: nobody runs the programs of a read-only copy, with a wine
+# prefix (and so a %LOCALAPPDATA%) of its own.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  chmod 755 "$tmp"
+  readonly_copy="$tmp/read-only/vosk"
+  mkdir -p "$(dirname "$readonly_copy")" "$tmp/nobody"
+  cp -r "$windows" "$readonly_copy" && chmod -R a-w "$(dirname "$readonly_copy")"
+  chown nobody: "$tmp/nobody" && chmod a+r "$tmp/source.tr4" "$tmp/base.tr2"
+  as_nobody() {
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+      env HOME="$tmp/nobody" WINEPREFIX="$tmp/nobody/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8 "$@"
+  }
+  as_nobody wine cmd /c exit >/dev/null 2>&1
+  (cd "$tmp/nobody" && as_nobody wine "$readonly_copy/convert-cli.exe" "$tmp/source.tr4" "$tmp/base.tr2" new.tr2) \
+    >"$tmp/readonly.out" 2>&1 || fail "convert-cli.exe from a read-only folder: $(tr -d '\r' <"$tmp/readonly.out" | tail -n 3)"
+  as_nobody wineserver -k 2>/dev/null
+  [ ! -e "$readonly_copy/vosk.log" ] || fail "vosk.log written into the read-only program folder"
+  [ -f "$tmp/nobody/wineprefix/drive_c/users/nobody/AppData/Local/vosk/vosk.log" ] ||
+    fail "no vosk.log in nobody's %LOCALAPPDATA%\\vosk: $(find "$tmp/nobody" -name vosk.log)"
+  same_bytes "the level written from a read-only folder" linux.tr2 "$tmp/nobody/new.tr2"
+  chmod -R u+w "$tmp/read-only"
+else
+  echo "the read-only copy is not tried: switching to the user nobody needs root"
+fi
+
+[ "$failed" = 0 ] && echo "the unpacked zip's programs ran and found their files"
+exit $failed
