@@ -25,9 +25,11 @@ inline std::string ReadTextFile(const std::filesystem::path& p) {
 // Runs `program` with `args` (quoted as the shell needs them); what it prints is caught in
 // out.txt and err.txt in `dir`.
 inline ProgramRun RunProgram(const std::string& program, const std::string& args, const std::filesystem::path& dir) {
-    const std::string cmd = program + " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    const std::string cmd =
+        program + " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile(dir / "out.txt"), ReadTextFile(dir / "err.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile(dir / "out.txt"),
+            ReadTextFile(dir / "err.txt")};
 }
 
 }  // namespace vosk::test
