@@ -48,7 +48,7 @@ chmod -R a+rX "$tmp/levels" "$tmp/trle"
 
 display=
 if [ "$windows" = ON ]; then
-  Xvfb -displayfd 3 -nolisten tcp -ac 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -ac 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   display=$(cat "$tmp/display")
