@@ -60,12 +60,14 @@ int main(int argc, char** argv) {
         Seed(out / "walker", name, prefixed);
         Seed(out / "extractor", name, prefixed);
         Seed(out / "level_scene", name, prefixed);
+        Seed(out / "object_preview", name, prefixed);
         if (v < LevelVersion::Tr4) {
             // Without pages the older layouts are a few kilobytes: many more runs per second.
             const Bytes small = Prefixed(static_cast<std::uint8_t>(NameIndex(v)), fuzz::SmallLevel(v, 7, 0));
             Seed(out / "walker", "small" + name, small);
             Seed(out / "extractor", "small" + name, small);
             Seed(out / "level_scene", "small" + name, small);
+            Seed(out / "object_preview", "small" + name, small);
         }
         if (v == LevelVersion::Tr4) Seed(out / "tr4_reader", name, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry);
     }

@@ -10,8 +10,9 @@ seconds=${2:?seconds}
 
 # Largest input per target: the generated levels and sets are a few hundred kilobytes.
 declare -A max_len=([walker]=262144 [extractor]=262144 [compiler_source]=65536 [compiler_base]=262144
-                    [wad_reader]=450000 [settings]=16384 [tr4_reader]=65536 [level_scene]=262144)
-targets=(walker extractor compiler_source compiler_base wad_reader settings tr4_reader level_scene)
+                    [wad_reader]=450000 [settings]=16384 [tr4_reader]=65536 [level_scene]=262144
+                    [object_preview]=262144)
+targets=(walker extractor compiler_source compiler_base wad_reader settings tr4_reader level_scene object_preview)
 
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 pids=()
