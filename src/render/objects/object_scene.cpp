@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "formats/record_sizes.h"
 #include "render/objects/keyframe.h"
@@ -22,6 +23,12 @@ constexpr std::array<std::uint8_t, 3> kMissingTextureColour{160, 160, 160};
 
 constexpr std::uint16_t kAdditiveBlending = 2;  // the object texture's blending mode, TR2 on
 
+// The most vertices and faces one object's scene holds. Every mesh pointer of a moveable may
+// point at the same mesh, so a few hundred kilobytes of mesh data could otherwise ask for
+// 65535 copies of a 32767-vertex mesh (tens of gigabytes); real objects stay far below.
+constexpr std::size_t kMaxObjectVertices = std::size_t{1} << 20;
+constexpr std::size_t kMaxObjectFaces = std::size_t{1} << 20;
+
 FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page, LevelVersion v) {
     FaceTexture out;
     out.page = page;
@@ -38,6 +45,13 @@ public:
     SceneBuilder(const LoadedLevel& level, const ObjectLook& look) : level_(level), look_(look) {}
 
     void Add(const ObjectMesh& mesh, const Transform& place) {
+        if (out_.scene.positions.size() + mesh.vertices.size() > kMaxObjectVertices ||
+            out_.scene.faces.size() + mesh.faces.size() > kMaxObjectFaces) {
+            throw LevelError(ErrorKind::Overflow,
+                             "the object's meshes hold more than " + std::to_string(kMaxObjectVertices) +
+                                 " vertices or " + std::to_string(kMaxObjectFaces) + " faces",
+                             {"level", "meshes", ErrorPlace::kNoOffset});
+        }
         const auto first = static_cast<std::uint32_t>(out_.scene.positions.size());
         for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
             out_.scene.positions.push_back(place.Apply(mesh.vertices[v]));

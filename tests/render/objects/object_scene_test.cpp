@@ -168,6 +168,35 @@ void StoreI16(LoadedLevel& level, std::size_t offset, std::int16_t value) {
     level.meshData[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
+// Appends a TR1-TR3 mesh to the mesh data: `vertices` vertices at the origin, no normals or
+// shades, and `triangles` triangles on vertex 0; returns its offset.
+std::uint32_t AppendMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t triangles) {
+    const auto at = static_cast<std::uint32_t>(level.meshData.size());
+    auto word = [&level](std::int16_t w) {
+        level.meshData.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        level.meshData.push_back(static_cast<std::uint8_t>((w >> 8) & 0xFF));
+    };
+    for (int i = 0; i < 5; ++i) word(0);  // centre and radius
+    word(vertices);
+    for (int i = 0; i < 3 * vertices; ++i) word(0);
+    word(0);  // neither normals nor shades
+    word(0);  // textured rectangles
+    word(triangles);
+    for (int i = 0; i < 4 * triangles; ++i) word(0);  // three corners on vertex 0, texture 0
+    word(0);  // coloured rectangles
+    word(0);  // coloured triangles
+    return at;
+}
+
+// Every mesh of a moveable with 65535 meshes points at the same mesh: a few hundred bytes of
+// mesh data that would make the scene hold the mesh 65535 times over.
+void RepeatOneMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t triangles) {
+    const std::uint32_t at = AppendMesh(level, vertices, triangles);
+    level.meshPointers.assign(65535, at);
+    level.moveables[0].firstMesh = 0;
+    level.moveables[0].meshCount = 65535;
+}
+
 TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
     const Loaded l = Load(gen::Generate({.version = LevelVersion::Tr2, .seed = 2}));
     struct Case {
@@ -190,6 +219,12 @@ TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
         {"a moveable whose meshes lie past the mesh pointers",
          [](LoadedLevel& v) { v.moveables[0].firstMesh = static_cast<std::uint16_t>(v.meshPointers.size()); }, true,
          ErrorKind::IndexOutOfRange},
+        {"65535 meshes of 32 vertices each", [](LoadedLevel& v) { RepeatOneMesh(v, 32, 0); }, true,
+         ErrorKind::Overflow},
+        {"65535 meshes of 40 faces each", [](LoadedLevel& v) { RepeatOneMesh(v, 1, 40); }, true,
+         ErrorKind::Overflow},
+        {"65535 meshes of 8 vertices and 8 faces each, as many as a scene holds",
+         [](LoadedLevel& v) { RepeatOneMesh(v, 8, 8); }, true, ErrorKind{0}},
     };
     for (const Case& c : cases) {
         LoadedLevel damaged = l.level;
