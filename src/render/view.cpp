@@ -67,8 +67,10 @@ Vec3 View::toCamera(const Vec3& p) const {
 
 View MakeView(const Bounds& bounds, const Camera& camera, int width, int height) {
     View v;
-    const float yaw = camera.yawDegrees * kPi / 180.0f;
-    const float pitch = camera.pitchDegrees * kPi / 180.0f;
+    // Within one turn first: a large angle times pi would leave the floats (and the picture
+    // empty); fmod is exact, and leaves an angle already within a turn as it is.
+    const float yaw = std::fmod(camera.yawDegrees, 360.0f) * kPi / 180.0f;
+    const float pitch = std::fmod(camera.pitchDegrees, 360.0f) * kPi / 180.0f;
     // Looking down (pitch above the horizon) is towards +y, the games' down.
     v.forward = {std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
     v.right = {std::cos(yaw), 0.0f, -std::sin(yaw)};

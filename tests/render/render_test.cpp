@@ -242,6 +242,34 @@ TEST(Render, EmptySceneGivesTheBackgroundAndBadSizesAreRefused) {
     }
 }
 
+// Angles are turns of 360 degrees: one far past the number of degrees a float can turn into
+// radians still shows the scene, as the angle it comes to within one turn does.
+TEST(Render, AnglesOfManyTurnsShowTheSceneAsTheirRemainder) {
+    render::Scene scene;
+    AddFacingQuad(scene, 100, 0);
+    scene.faces[0].colour = {200, 0, 0};
+    scene.faces[0].doubleSided = true;
+    struct Case {
+        float yaw, pitch;          // as given
+        float sameYaw, samePitch;  // within one turn
+    };
+    const float most = std::numeric_limits<float>::max();  // a whole number of turns
+    const Case cases[] = {
+        {2e38f, 0, 256, 0},  // as a float 199999993605713849301312521538346418176, 256 past a whole turn
+        {-3e38f, 0, -152, 0},
+        {most, 0, 0, 0},
+        {0, -3e38f, 0, -152},
+        {1e30f, 20, 120, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << ", pitch " << c.pitch);
+        const render::Image far = Draw(scene, {.yawDegrees = c.yaw, .pitchDegrees = c.pitch, .zoom = 1});
+        const render::Image near = Draw(scene, {.yawDegrees = c.sameYaw, .pitchDegrees = c.samePitch, .zoom = 1});
+        EXPECT_FALSE(DrawnExtent(far).empty());
+        EXPECT_EQ(far.rgba, near.rgba);
+    }
+}
+
 // Vertices at infinity or not numbers, vertex numbers past the list and pages the scene does
 // not hold leave their faces out; the rest of the scene is drawn and framed as without them.
 TEST(Render, FacesTheSceneCannotDrawAreLeftOut) {
