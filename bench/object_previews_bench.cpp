@@ -64,8 +64,34 @@ void EveryMoveable(benchmark::State& state) {
     state.counters["ms_per_object"] = drawn ? elapsed.count() / static_cast<double>(drawn) : 0.0;
 }
 
+// A damaged moveable: 65535 meshes whose pointers all name one mesh with no vertices and 32768
+// shade words (about 330 kilobytes of level). The preview draws nothing; what it costs is how
+// much of the mesh data is read again for every pointer.
+void OneMeshEveryPointer(benchmark::State& state) {
+    vosk::LoadedLevel level;
+    level.version = vosk::LevelVersion::Tr2;
+    auto word = [&level](std::uint16_t w) {
+        level.meshData.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        level.meshData.push_back(static_cast<std::uint8_t>(w >> 8));
+    };
+    for (int i = 0; i < 5; ++i) word(0);  // centre and radius
+    word(0);                              // vertices
+    word(0x8000);                         // -32768: that many shade words
+    for (int i = 0; i < 32768; ++i) word(0);
+    for (int i = 0; i < 4; ++i) word(0);  // the four face lists, empty
+    level.meshPointers.assign(65535, 0);
+    level.moveables.push_back({.meshCount = 65535});
+    const vosk::render::ObjectLook look;
+    for (auto _ : state) {
+        vosk::render::Image image = vosk::render::RenderObject(level, look, vosk::render::ObjectKind::Moveable, 0,
+                                                               vosk::render::kPreviewCamera, 64, 64);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(EveryMoveable)->Args({512, 512})->Args({400, 440})->Unit(benchmark::kMillisecond);
+BENCHMARK(OneMeshEveryPointer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

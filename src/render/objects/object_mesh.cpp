@@ -56,15 +56,25 @@ ObjectMesh ReadObjectMesh(const LoadedLevel& level, std::uint32_t offset) {
     mesh.vertices.reserve(static_cast<std::size_t>(vertices));
     for (std::int16_t i = 0; i < vertices; ++i) mesh.vertices.push_back(ReadVec(in));
 
-    // Positive: that many normals; zero or negative: minus that many shade words.
+    // Positive: that many normals; zero or negative: minus that many shade words. Normals or
+    // shades that do not match the vertices one to one light nothing: they are stepped over
+    // unread, as a moveable may name the same mesh 65535 times.
     const std::int16_t normals = in.i16();
     if (normals > 0) {
         in.requireRecords(static_cast<std::uint64_t>(normals), 6);
-        for (std::int16_t i = 0; i < normals; ++i) mesh.normals.push_back(ReadVec(in));
+        if (normals == vertices) {
+            for (std::int16_t i = 0; i < normals; ++i) mesh.normals.push_back(ReadVec(in));
+        } else {
+            in.skip(6 * static_cast<std::uint64_t>(normals));
+        }
     } else {
         const auto shades = static_cast<std::uint64_t>(-std::int32_t{normals});
         in.requireRecords(shades, 2);
-        for (std::uint64_t i = 0; i < shades; ++i) mesh.shades.push_back(in.i16());
+        if (shades == static_cast<std::uint64_t>(vertices)) {
+            for (std::uint64_t i = 0; i < shades; ++i) mesh.shades.push_back(in.i16());
+        } else {
+            in.skip(2 * shades);
+        }
     }
     if (sizes::IsTr4Family(level.version)) {
         ReadFaces(in, mesh, 4, true, true);
@@ -75,9 +85,6 @@ ObjectMesh ReadObjectMesh(const LoadedLevel& level, std::uint32_t offset) {
         ReadFaces(in, mesh, 4, false, false);
         ReadFaces(in, mesh, 3, false, false);
     }
-    // Normals or shades that do not match the vertices one to one light nothing.
-    if (mesh.normals.size() != mesh.vertices.size()) mesh.normals.clear();
-    if (mesh.shades.size() != mesh.vertices.size()) mesh.shades.clear();
     return mesh;
 }
 

@@ -11,6 +11,7 @@
 
 #include "formats/level_version.h"
 #include "render/objects/object_look.h"
+#include "render/objects/object_mesh.h"
 #include "render/objects/object_scene.h"
 #include "support/log.h"
 #include "test_support/box_objects.h"
@@ -168,9 +169,10 @@ void StoreI16(LoadedLevel& level, std::size_t offset, std::int16_t value) {
     level.meshData[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-// Appends a TR1-TR3 mesh to the mesh data: `vertices` vertices at the origin, no normals or
-// shades, and `triangles` triangles on vertex 0; returns its offset.
-std::uint32_t AppendMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t triangles) {
+// Appends a TR1-TR3 mesh to the mesh data: `vertices` vertices at the origin, the light word
+// (`light` normals when positive, -`light` shade words otherwise) with that many normals or
+// shades, and `triangles` triangles on vertex 0 with texture word 7; returns its offset.
+std::uint32_t AppendMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t triangles, std::int16_t light = 0) {
     const auto at = static_cast<std::uint32_t>(level.meshData.size());
     auto word = [&level](std::int16_t w) {
         level.meshData.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -179,13 +181,39 @@ std::uint32_t AppendMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t
     for (int i = 0; i < 5; ++i) word(0);  // centre and radius
     word(vertices);
     for (int i = 0; i < 3 * vertices; ++i) word(0);
-    word(0);  // neither normals nor shades
+    word(light);
+    for (int i = 0; i < (light > 0 ? 3 * light : -light); ++i) word(light > 0 ? 1 : 4096);
     word(0);  // textured rectangles
     word(triangles);
-    for (int i = 0; i < 4 * triangles; ++i) word(0);  // three corners on vertex 0, texture 0
+    for (int i = 0; i < triangles; ++i) {
+        for (int c = 0; c < 3; ++c) word(0);
+        word(7);
+    }
     word(0);  // coloured rectangles
     word(0);  // coloured triangles
     return at;
+}
+
+// Normals or shades that do not match the vertices one to one light nothing, and the faces
+// after them are read from where they start.
+TEST(MeshLight, OnlyNormalsOrShadesOnePerVertexAreKept) {
+    struct Case {
+        std::int16_t light;
+        std::size_t normals, shades;
+    };
+    const Case cases[] = {{3, 3, 0}, {2, 0, 0}, {4, 0, 0}, {-3, 0, 3}, {-2, 0, 0}, {-4, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        LoadedLevel level;
+        level.version = LevelVersion::Tr2;
+        const ObjectMesh mesh = ReadObjectMesh(level, AppendMesh(level, 3, 2, c.light));
+        EXPECT_EQ(mesh.normals.size(), c.normals) << "light word " << c.light;
+        EXPECT_EQ(mesh.shades.size(), c.shades) << "light word " << c.light;
+        ASSERT_EQ(mesh.faces.size(), 2u) << "light word " << c.light;
+        for (const MeshFace& f : mesh.faces) {
+            EXPECT_EQ(f.corners, 3);
+            EXPECT_EQ(f.texture, 7) << "light word " << c.light;
+        }
+    }
 }
 
 // Every mesh of a moveable with 65535 meshes points at the same mesh: a few hundred bytes of
