@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
             Seed(out / "level_scene", "small" + name, small);
             Seed(out / "object_preview", "small" + name, small);
         }
-        if (v == LevelVersion::Tr4) Seed(out / "tr4_reader", name, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry);
+        if (v == LevelVersion::Tr4) {
+            Seed(out / "tr4_reader", name, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry);
+            // From 128 on the first byte asks for the geometry stream packed into a TR4 level.
+            Seed(out / "object_preview", "geometry" + name, Prefixed(128, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry));
+        }
     }
     for (int t = 0; t < fuzz::kTargetCount; ++t) {
         const std::string name = std::string(VersionName(fuzz::kTargets[t])) + ".lvl";
