@@ -25,9 +25,14 @@ constexpr std::uint16_t kAdditiveBlending = 2;  // the object texture's blending
 
 // The most vertices and faces one object's scene holds. Every mesh pointer of a moveable may
 // point at the same mesh, so a few hundred kilobytes of mesh data could otherwise ask for
-// 65535 copies of a 32767-vertex mesh (tens of gigabytes); real objects stay far below.
+// 65535 copies of a 32767-vertex mesh (tens of gigabytes), or a million faces that take
+// minutes to draw. An object holds no more than the level's mesh data could hold without
+// repeats (a vertex takes 6 bytes, the smallest face, a TR1-TR3 triangle, 8), as real
+// objects do, and never more than these.
 constexpr std::size_t kMaxObjectVertices = std::size_t{1} << 20;
 constexpr std::size_t kMaxObjectFaces = std::size_t{1} << 20;
+constexpr std::size_t kVertexBytes = 6;
+constexpr std::size_t kSmallestFaceBytes = 8;
 
 FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page, LevelVersion v) {
     FaceTexture out;
@@ -42,14 +47,18 @@ FaceTexture FaceTextureOf(const ObjectTexture& t, std::uint16_t page, LevelVersi
 
 class SceneBuilder {
 public:
-    SceneBuilder(const LoadedLevel& level, const ObjectLook& look) : level_(level), look_(look) {}
+    SceneBuilder(const LoadedLevel& level, const ObjectLook& look)
+        : level_(level),
+          look_(look),
+          maxVertices_(std::min(kMaxObjectVertices, level.meshData.size() / kVertexBytes)),
+          maxFaces_(std::min(kMaxObjectFaces, level.meshData.size() / kSmallestFaceBytes)) {}
 
     void Add(const ObjectMesh& mesh, const Transform& place) {
-        if (out_.scene.positions.size() + mesh.vertices.size() > kMaxObjectVertices ||
-            out_.scene.faces.size() + mesh.faces.size() > kMaxObjectFaces) {
+        if (out_.scene.positions.size() + mesh.vertices.size() > maxVertices_ ||
+            out_.scene.faces.size() + mesh.faces.size() > maxFaces_) {
             throw LevelError(ErrorKind::Overflow,
-                             "the object's meshes hold more than " + std::to_string(kMaxObjectVertices) +
-                                 " vertices or " + std::to_string(kMaxObjectFaces) + " faces",
+                             "the object's meshes hold more than " + std::to_string(maxVertices_) +
+                                 " vertices or " + std::to_string(maxFaces_) + " faces",
                              {"level", "meshes", ErrorPlace::kNoOffset});
         }
         const auto first = static_cast<std::uint32_t>(out_.scene.positions.size());
@@ -114,6 +123,7 @@ private:
 
     const LoadedLevel& level_;
     const ObjectLook& look_;
+    std::size_t maxVertices_, maxFaces_;
     ObjectScene out_;
     std::map<std::uint16_t, int> textures_;
     std::map<std::uint16_t, std::uint16_t> pages_;

@@ -216,13 +216,18 @@ TEST(MeshLight, OnlyNormalsOrShadesOnePerVertexAreKept) {
     }
 }
 
-// Every mesh of a moveable with 65535 meshes points at the same mesh: a few hundred bytes of
-// mesh data that would make the scene hold the mesh 65535 times over.
-void RepeatOneMesh(LoadedLevel& level, std::int16_t vertices, std::int16_t triangles) {
+// Every mesh of a moveable with `meshes` meshes points at the same appended mesh; the mesh
+// data is then padded to `meshDataBytes` when that is given.
+void RepeatOneMesh(LoadedLevel& level, std::uint16_t meshes, std::int16_t vertices, std::int16_t triangles,
+                   std::size_t meshDataBytes = 0) {
     const std::uint32_t at = AppendMesh(level, vertices, triangles);
-    level.meshPointers.assign(65535, at);
+    if (meshDataBytes != 0) {
+        EXPECT_LE(level.meshData.size(), meshDataBytes) << "the mesh data is already larger";
+        level.meshData.resize(meshDataBytes);
+    }
+    level.meshPointers.assign(meshes, at);
     level.moveables[0].firstMesh = 0;
-    level.moveables[0].meshCount = 65535;
+    level.moveables[0].meshCount = meshes;
 }
 
 TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
@@ -247,12 +252,21 @@ TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
         {"a moveable whose meshes lie past the mesh pointers",
          [](LoadedLevel& v) { v.moveables[0].firstMesh = static_cast<std::uint16_t>(v.meshPointers.size()); }, true,
          ErrorKind::IndexOutOfRange},
-        {"65535 meshes of 32 vertices each", [](LoadedLevel& v) { RepeatOneMesh(v, 32, 0); }, true,
+        // A moveable's mesh pointers may all name one mesh: its scene holds no more vertices
+        // (6 bytes each) or faces (8 bytes at the least) than the mesh data could hold without
+        // repeats, and never more than 2^20 of either.
+        {"65535 meshes of 32 vertices each", [](LoadedLevel& v) { RepeatOneMesh(v, 65535, 32, 0); }, true,
          ErrorKind::Overflow},
-        {"65535 meshes of 40 faces each", [](LoadedLevel& v) { RepeatOneMesh(v, 1, 40); }, true,
+        {"65535 meshes of 40 faces each", [](LoadedLevel& v) { RepeatOneMesh(v, 65535, 1, 40); }, true,
          ErrorKind::Overflow},
-        {"65535 meshes of 8 vertices and 8 faces each, as many as a scene holds",
-         [](LoadedLevel& v) { RepeatOneMesh(v, 8, 8); }, true, ErrorKind{0}},
+        {"1000 meshes of 8 faces, as many faces as 64000 bytes of mesh data hold",
+         [](LoadedLevel& v) { RepeatOneMesh(v, 1000, 8, 8, 64000); }, true, ErrorKind{0}},
+        {"1001 meshes of 8 faces in 64000 bytes of mesh data",
+         [](LoadedLevel& v) { RepeatOneMesh(v, 1001, 8, 8, 64000); }, true, ErrorKind::Overflow},
+        {"65535 meshes of 16 vertices, 2^20 less 16, in 16 MiB of mesh data",
+         [](LoadedLevel& v) { RepeatOneMesh(v, 65535, 16, 0, std::size_t{1} << 24); }, true, ErrorKind{0}},
+        {"65535 meshes of 17 vertices in 16 MiB of mesh data",
+         [](LoadedLevel& v) { RepeatOneMesh(v, 65535, 17, 0, std::size_t{1} << 24); }, true, ErrorKind::Overflow},
     };
     for (const Case& c : cases) {
         LoadedLevel damaged = l.level;
