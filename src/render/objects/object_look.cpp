@@ -10,7 +10,9 @@ namespace vosk::render {
 ObjectLook LoadObjectLook(std::span<const std::uint8_t> file, const std::string& path, const LoadedLevel& level) {
     ObjectLook look;
     if (sizes::IsTr4Family(level.version)) {
-        look.pages = DecodePages32(level.pages32);
+        // The walk only warns of a chunk that ends in part of a page; that part is left out.
+        const std::span<const std::uint8_t> pages(level.pages32);
+        look.pages = DecodePages32(pages.first(pages.size() - pages.size() % sizes::kPage32));
         return look;
     }
     // The loader keeps no 8-bit pages or palettes: TR1-TR3 levels are walked for them.

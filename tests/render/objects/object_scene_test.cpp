@@ -102,6 +102,28 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryVersion,
                                            LevelVersion::Tr3, LevelVersion::Tr4, LevelVersion::Tr5),
                          [](const auto& info) { return std::string(VersionName(info.param)); });
 
+// The loader keeps the 32-bit chunk as it inflates; a chunk that ends in part of a page
+// (the walk only warns of it) still gives its whole pages, the part left out, as the room
+// picture takes them.
+TEST(ObjectLook, A32BitChunkEndingInPartOfAPageGivesItsWholePages) {
+    for (LevelVersion v : {LevelVersion::Tr4, LevelVersion::Tr5}) {
+        const Loaded l = Load(gen::Generate({.version = v, .seed = 2}));
+        const std::size_t pages = l.level.pages32.size() / (256 * 256 * 4);
+        ASSERT_GT(pages, 0u);
+        for (std::size_t extra : {std::size_t{1}, std::size_t{4}, std::size_t{256 * 256 * 4 - 1}}) {
+            LoadedLevel longer = l.level;
+            longer.pages32.resize(longer.pages32.size() + extra, 0xFF);
+            ObjectLook look;
+            EXPECT_NO_THROW(look = LoadObjectLook(l.bytes, gen::DefaultFileName(v, 1), longer))
+                << VersionName(v) << " with " << extra << " bytes more";
+            ASSERT_EQ(look.pages.size(), pages) << VersionName(v) << " with " << extra << " bytes more";
+            // The first texel of the first page is the level's own: bytes B, G, R, A.
+            EXPECT_EQ(look.pages[0].rgba[0], l.level.pages32[2]);
+            EXPECT_EQ(look.pages[0].rgba[3], l.level.pages32[3]);
+        }
+    }
+}
+
 TEST(ColouredFaces, TakeTheirPaletteColour) {
     for (LevelVersion v : {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2, LevelVersion::Tr3}) {
         const Loaded l = Load(gen::Generate({.version = v, .seed = 2}));
