@@ -2,7 +2,13 @@
 // next animated moveable's index, finds the ones the level gives it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <new>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
@@ -227,3 +233,46 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
         }
     }
 }
+
+#ifndef _WIN32
+// Runs the layout with the address space capped at 256 MiB and exits 0 when it is refused with
+// the overflow error naming `detail`, 2 when memory runs out, 1 or 3 otherwise.
+[[noreturn]] static void LayOutUnderCap(const LoadedLevel& level, const std::vector<MoveableRecord>& kept, const char* detail) {
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = rlim_t{256} << 20;
+    setrlimit(RLIMIT_AS, &cap);
+    Recorded r;
+    try {
+        LayOutAnimations(level, level.animations.bytes, kept, r.log);
+    } catch (const LevelError& e) {
+        const bool named = e.kind() == ErrorKind::Overflow && e.detail().find(detail) != std::string::npos &&
+                           e.place().section == "animations";
+        std::exit(named ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+        std::exit(2);
+    }
+    std::exit(3);
+}
+
+// Many moveables sharing one long run: the layout would hold moveables x animations records,
+// far more than a 16-bit index reaches. The refusal must come before any of them is placed, so
+// it is run in a child whose address space is capped well below what placing them would take.
+TEST(AnimationRanges, AnOversizedLayoutIsRefusedBeforeItIsBuilt) {
+    struct Case {
+        const char* what;
+        std::size_t animations, moveables;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"3000 moveables at 0 of 40000 animations", 40000, 3000, "animations: 120000000 records"},
+        {"20000 moveables at 0 of 20000 animations", 20000, 20000, "animations: 400000000 records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedLevel level =
+            LevelWith(std::vector<Anim>(c.animations), std::vector<std::pair<std::uint16_t, bool>>(c.moveables, {0, true}));
+        const std::vector<MoveableRecord> kept = WithMeshes(level);
+        EXPECT_EXIT(LayOutUnderCap(level, kept, c.detail), ::testing::ExitedWithCode(0), "");
+    }
+}
+#endif
