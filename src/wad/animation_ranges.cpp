@@ -21,26 +21,6 @@ constexpr std::size_t kDispatchNextAnimation = 4;
 
 bool Animated(const MoveableRecord& m) { return m.animation != kNoAnimations; }
 
-// The level's runs, found by a search among the moveables' indices: the same ends as
-// LevelAnimationRange without going through every moveable for each one.
-class LevelRuns {
-public:
-    LevelRuns(std::span<const MoveableRecord> moveables, std::uint32_t count) : count_(count) {
-        for (const auto& m : moveables) starts_.push_back(m.animation);
-        std::sort(starts_.begin(), starts_.end());
-        starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
-    }
-
-    AnimationRange Of(std::uint32_t first) const {
-        const auto next = std::upper_bound(starts_.begin(), starts_.end(), first);
-        return {first, next != starts_.end() && *next < count_ ? *next : count_};
-    }
-
-private:
-    std::uint32_t count_;
-    std::vector<std::uint32_t> starts_;  // sorted, each once
-};
-
 // The largest table a 16-bit index reaches; animations stop one short, 65535 meaning none.
 void CheckTableSize(std::size_t size, std::size_t limit, const char* table) {
     if (size > limit) {
@@ -76,12 +56,12 @@ public:
         // where no reader counts it to a moveable.
         std::vector<bool> owned(count_, false);
         std::vector<int> runOf(moveables_.size(), -1);
-        const LevelRuns levelRuns(level_.moveables, count_);
+        const LevelAnimationRanges levelRanges(level_.moveables, count_);
         std::uint64_t total = 0;  // records of the layout, known before any is placed
         for (std::size_t i = 0; i < moveables_.size(); ++i) {
             if (!Animated(moveables_[i]) || moveables_[i].animation >= count_) continue;
             runOf[i] = static_cast<int>(runs_.size());
-            runs_.push_back(levelRuns.Of(moveables_[i].animation));
+            runs_.push_back(levelRanges.Of(moveables_[i].animation));
             total += runs_.back().end - runs_.back().first;
             // Runs of different starts do not overlap: a shared run is marked once.
             if (!owned[runs_.back().first]) {
@@ -192,13 +172,16 @@ private:
 
 }  // namespace
 
-AnimationRange LevelAnimationRange(std::span<const MoveableRecord> moveables, std::uint32_t first,
-                                   std::uint32_t count) {
-    std::uint32_t end = count;
-    for (const auto& m : moveables) {
-        if (m.animation > first && m.animation < end) end = m.animation;
-    }
-    return {first, end};
+LevelAnimationRanges::LevelAnimationRanges(std::span<const MoveableRecord> moveables, std::uint32_t count)
+    : count_(count) {
+    for (const auto& m : moveables) starts_.push_back(m.animation);
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+}
+
+AnimationRange LevelAnimationRanges::Of(std::uint32_t first) const {
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), first);
+    return {first, next != starts_.end() && *next < count_ ? *next : count_};
 }
 
 std::uint32_t ReaderAnimationEnd(std::span<const MoveableRecord> moveables, std::size_t i, std::uint32_t count) {
@@ -211,12 +194,12 @@ std::uint32_t ReaderAnimationEnd(std::span<const MoveableRecord> moveables, std:
 SetAnimationTables LayOutAnimations(const LoadedLevel& level, std::vector<std::uint8_t> records,
                                     std::vector<MoveableRecord> moveables, Reporter& report) {
     const auto count = static_cast<std::uint32_t>(records.size() / kRecordBytes);
-    const LevelRuns levelRuns(level.moveables, count);
+    const LevelAnimationRanges levelRanges(level.moveables, count);
     bool readersAgree = true;
     for (std::size_t i = 0; i < moveables.size() && readersAgree; ++i) {
         const std::uint16_t a = moveables[i].animation;
         if (a >= count) continue;  // none (65535), or past the last, which the check names
-        readersAgree = ReaderAnimationEnd(moveables, i, count) == levelRuns.Of(a).end;
+        readersAgree = ReaderAnimationEnd(moveables, i, count) == levelRanges.Of(a).end;
     }
     if (readersAgree) {
         return {std::move(records), level.stateChanges, level.animDispatches, std::move(moveables), 0, false};

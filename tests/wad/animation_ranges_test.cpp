@@ -234,6 +234,30 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
     }
 }
 
+// A level's range of a moveable ends at the next greater index any moveable starts at, or at
+// the animation count: starts at or past the count (65535 among them) end nothing.
+TEST(AnimationRanges, ALevelRangeEndsAtTheNextGreaterStartBelowTheCount) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> starts;
+        std::uint32_t count, first, end;
+    };
+    const std::vector<Case> cases = {
+        {"the next greater start", {0, 5, 3}, 10, 0, 3},
+        {"the last start runs to the count", {0, 5, 3}, 10, 5, 10},
+        {"repeated starts end it once", {2, 2, 7, 7}, 9, 2, 7},
+        {"a first no moveable starts at", {0, 6}, 10, 3, 6},
+        {"starts at or past the count end nothing", {1, 10, kNone}, 10, 1, 10},
+        {"only 65535 after it", {4, kNone, kNone}, 65535, 4, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MoveableRecord> moveables(c.starts.size());
+        for (std::size_t i = 0; i < c.starts.size(); ++i) moveables[i].animation = c.starts[i];
+        EXPECT_EQ(LevelAnimationRanges(moveables, c.count).Of(c.first), (AnimationRange{c.first, c.end}));
+    }
+}
+
 #ifndef _WIN32
 // Runs the layout with the address space capped at 256 MiB and exits 0 when it is refused with
 // the overflow error naming `detail`, 2 when memory runs out, 1 or 3 otherwise.
