@@ -198,8 +198,10 @@ SetAnimationTables LayOutAnimations(const LoadedLevel& level, std::vector<std::u
     bool readersAgree = true;
     for (std::size_t i = 0; i < moveables.size() && readersAgree; ++i) {
         const std::uint16_t a = moveables[i].animation;
-        if (a >= count) continue;  // none (65535), or past the last, which the check names
-        readersAgree = ReaderAnimationEnd(moveables, i, count) == levelRanges.Of(a).end;
+        if (!Animated(moveables[i])) continue;
+        // Past the last animation the level gives none: a reader must find an empty range
+        // there, not one running back to a lower index or on past the last.
+        readersAgree = ReaderAnimationEnd(moveables, i, count) == (a < count ? levelRanges.Of(a).end : a);
     }
     if (readersAgree) {
         return {std::move(records), level.stateChanges, level.animDispatches, std::move(moveables), 0, false};

@@ -163,6 +163,9 @@ TEST(AnimationRanges, EachMoveableKeepsTheAnimationsTheLevelGivesIt) {
         {"a next animation in another moveable's run", {{3, {1}}, {0, {3}}, {2, {}}, {2, {}}},
          {{0, true}, {2, true}, {0, true}}, true, 2, {0, 2, 4}},
         {"an index past the animations", six, {{0, true}, {9, true}}, true, 0, {0, kNone}},
+        // A reader would run these from the index to a lower one or past the last animation.
+        {"an index past the animations before a lower one", six, {{9, true}, {0, true}}, true, 0, {kNone, 0}},
+        {"the only animated moveable's index past the animations", six, {{7, true}}, true, 0, {kNone}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
