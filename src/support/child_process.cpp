@@ -61,7 +61,12 @@ std::optional<std::filesystem::path> FindProgramInPath(const std::string& name) 
         if (end > start) {
             const std::filesystem::path candidate = PathFromUtf8(path.substr(start, end - start)) / PathFromUtf8(name);
             std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                // A relative entry names a folder under this program's current folder; the
+                // child may be started in another one, so the answer must not depend on it.
+                std::filesystem::path full = std::filesystem::absolute(candidate, ec);
+                return ec ? candidate : full;
+            }
         }
         start = end + 1;
     }
@@ -173,8 +178,13 @@ ChildOutcome RunAndWait(const ChildCommand& command) {
     }
     out.started = true;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = 0;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    // Its status is lost when it cannot be collected (SIGCHLD ignored, the system reaped it):
+    // how it ended is then unknown, which is not an end by itself with status 0.
+    if (waited != pid) return out;
     out.normalExit = WIFEXITED(status);
     out.status = out.normalExit ? WEXITSTATUS(status) : 0;
     return out;

@@ -9,6 +9,11 @@
 
 #include "support/child_process.h"
 
+#ifndef _WIN32
+#include <csignal>
+#include <cstdlib>
+#endif
+
 namespace vosk {
 namespace {
 
@@ -116,6 +121,66 @@ TEST(ChildProcess, AMissingProgramIsNotStarted) {
     EXPECT_TRUE(StartDetached({{"no-such-program-anywhere"}, {}, true}, notFound));
     EXPECT_TRUE(notFound);
     EXPECT_FALSE(FindProgramInPath("no-such-program-anywhere"));
+}
+
+// A child whose end cannot be collected (SIGCHLD ignored, so the system reaps it at once and
+// its status is gone) must not be reported as having ended well: a failed compile would pass.
+TEST(ChildProcess, AnEndThatCannotBeCollectedIsNotASuccess) {
+    const auto shell = FindProgramInPath("sh");
+    ASSERT_TRUE(shell);
+    struct IgnoredChildSignal {
+        void (*previous)(int) = std::signal(SIGCHLD, SIG_IGN);
+        ~IgnoredChildSignal() { std::signal(SIGCHLD, previous); }
+    };
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {{"exit 1", 1}, {"exit 3", 3}, {"kill -9 $$", -1}, {"exit 0", 0}};
+    IgnoredChildSignal ignored;
+    for (const auto& c : cases) {
+        ChildOutcome out = RunAndWait({{shell->string(), "-c", c.script}, {}, false});
+        EXPECT_TRUE(out.started) << c.script;
+        // Either it says it does not know how the program ended, or it tells the real status.
+        EXPECT_TRUE(!out.normalExit || out.status == c.status) << c.script << ": said status " << out.status;
+    }
+}
+
+// A PATH entry may be relative; the program found through it must still start when the child
+// runs in another folder (the room compiler runs in the editor's folder).
+TEST(ChildProcess, AProgramFoundThroughARelativePathEntryStartsFromAnotherFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "vosk_relative_path_entry_test";
+    fs::remove_all(root);
+    fs::create_directories(root / "tools");
+    fs::create_directories(root / "elsewhere");
+    {
+        std::ofstream script(root / "tools" / "vosk-probe");
+        script << "#!/bin/sh\nexit 7\n";
+    }
+    fs::permissions(root / "tools" / "vosk-probe", fs::perms::owner_all);
+    // The search path and the current folder are the process's; both are put back however the
+    // test ends.
+    struct RestoredOnExit {
+        fs::path folder = fs::current_path();
+        std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~RestoredOnExit() {
+            ::setenv("PATH", path.c_str(), 1);
+            fs::current_path(folder);
+        }
+    } restored;
+    fs::current_path(root);
+    const struct {
+        const char* path;
+    } cases[] = {{"tools"}, {"./tools"}, {"/nonexistent:tools"}};
+    for (const auto& c : cases) {
+        ::setenv("PATH", c.path, 1);
+        const auto found = FindProgramInPath("vosk-probe");
+        ASSERT_TRUE(found) << c.path;
+        ChildOutcome out = RunAndWait({{found->string()}, root / "elsewhere", false});
+        EXPECT_TRUE(out.started) << c.path << ": " << out.whyNotStarted;
+        EXPECT_EQ(out.status, 7) << c.path;
+    }
+    fs::remove_all(root);
 }
 #endif
 
