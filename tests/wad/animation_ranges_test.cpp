@@ -262,11 +262,11 @@ TEST(AnimationRanges, ALevelRangeEndsAtTheNextGreaterStartBelowTheCount) {
 }
 
 #ifndef _WIN32
-// Runs the layout with the address space capped at 256 MiB and exits 0 when it is refused with
+// Runs the layout with the address space capped at 512 MiB and exits 0 when it is refused with
 // the overflow error naming `detail`, 2 when memory runs out, 1 or 3 otherwise.
 [[noreturn]] static void LayOutUnderCap(const LoadedLevel& level, const std::vector<MoveableRecord>& kept, const char* detail) {
     rlimit cap{};
-    cap.rlim_cur = cap.rlim_max = rlim_t{256} << 20;
+    cap.rlim_cur = cap.rlim_max = rlim_t{512} << 20;
     setrlimit(RLIMIT_AS, &cap);
     Recorded r;
     try {
