@@ -56,12 +56,20 @@ public:
         // where no reader counts it to a moveable.
         std::vector<bool> owned(count_, false);
         std::vector<int> runOf(moveables_.size(), -1);
+        const LevelAnimationRanges levelRanges(level_.moveables, count_);
+        std::uint64_t total = 0;  // records of the layout, known before any is placed
         for (std::size_t i = 0; i < moveables_.size(); ++i) {
             if (!Animated(moveables_[i]) || moveables_[i].animation >= count_) continue;
             runOf[i] = static_cast<int>(runs_.size());
-            runs_.push_back(LevelAnimationRange(level_.moveables, moveables_[i].animation, count_));
-            std::fill(owned.begin() + runs_.back().first, owned.begin() + runs_.back().end, true);
+            runs_.push_back(levelRanges.Of(moveables_[i].animation));
+            total += runs_.back().end - runs_.back().first;
+            // Runs of different starts do not overlap: a shared run is marked once.
+            if (!owned[runs_.back().first]) {
+                std::fill(owned.begin() + runs_.back().first, owned.begin() + runs_.back().end, true);
+            }
         }
+        total += static_cast<std::uint64_t>(std::count(owned.begin(), owned.end(), false));
+        CheckTableSize(total, kNoAnimations, "animations");
         for (std::uint32_t a = 0; a < count_; ++a) {
             if (!owned[a]) placed_.push_back({a, -1});
         }
@@ -69,7 +77,6 @@ public:
             bases_.push_back(static_cast<std::uint32_t>(placed_.size()));
             for (std::uint32_t a = runs_[r].first; a < runs_[r].end; ++a) placed_.push_back({a, static_cast<int>(r)});
         }
-        CheckTableSize(placed_.size(), kNoAnimations, "animations");
         canonical_.assign(count_, 0);
         for (std::size_t n = placed_.size(); n-- > 0;) canonical_[placed_[n].old] = static_cast<std::uint32_t>(n);
 
@@ -165,13 +172,16 @@ private:
 
 }  // namespace
 
-AnimationRange LevelAnimationRange(std::span<const MoveableRecord> moveables, std::uint32_t first,
-                                   std::uint32_t count) {
-    std::uint32_t end = count;
-    for (const auto& m : moveables) {
-        if (m.animation > first && m.animation < end) end = m.animation;
-    }
-    return {first, end};
+LevelAnimationRanges::LevelAnimationRanges(std::span<const MoveableRecord> moveables, std::uint32_t count)
+    : count_(count) {
+    for (const auto& m : moveables) starts_.push_back(m.animation);
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+}
+
+AnimationRange LevelAnimationRanges::Of(std::uint32_t first) const {
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), first);
+    return {first, next != starts_.end() && *next < count_ ? *next : count_};
 }
 
 std::uint32_t ReaderAnimationEnd(std::span<const MoveableRecord> moveables, std::size_t i, std::uint32_t count) {
@@ -184,11 +194,14 @@ std::uint32_t ReaderAnimationEnd(std::span<const MoveableRecord> moveables, std:
 SetAnimationTables LayOutAnimations(const LoadedLevel& level, std::vector<std::uint8_t> records,
                                     std::vector<MoveableRecord> moveables, Reporter& report) {
     const auto count = static_cast<std::uint32_t>(records.size() / kRecordBytes);
+    const LevelAnimationRanges levelRanges(level.moveables, count);
     bool readersAgree = true;
     for (std::size_t i = 0; i < moveables.size() && readersAgree; ++i) {
         const std::uint16_t a = moveables[i].animation;
-        if (a >= count) continue;  // none (65535), or past the last, which the check names
-        readersAgree = ReaderAnimationEnd(moveables, i, count) == LevelAnimationRange(level.moveables, a, count).end;
+        if (!Animated(moveables[i])) continue;
+        // Past the last animation the level gives none: a reader must find an empty range
+        // there, not one running back to a lower index or on past the last.
+        readersAgree = ReaderAnimationEnd(moveables, i, count) == (a < count ? levelRanges.Of(a).end : a);
     }
     if (readersAgree) {
         return {std::move(records), level.stateChanges, level.animDispatches, std::move(moveables), 0, false};

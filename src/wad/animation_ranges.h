@@ -24,9 +24,17 @@ struct AnimationRange {
 };
 
 // The level's animations of a moveable whose index is `first` (< count): up to the next
-// greater index any of `moveables` starts at, or `count`.
-AnimationRange LevelAnimationRange(std::span<const MoveableRecord> moveables, std::uint32_t first,
-                                   std::uint32_t count);
+// greater index any of `moveables` starts at, or `count`. The indices are sorted once, so each
+// range is a search, not a pass over every moveable.
+class LevelAnimationRanges {
+public:
+    LevelAnimationRanges(std::span<const MoveableRecord> moveables, std::uint32_t count);
+    AnimationRange Of(std::uint32_t first) const;
+
+private:
+    std::uint32_t count_;
+    std::vector<std::uint32_t> starts_;  // sorted, each once
+};
 
 // Where a reader ends moveables[i]'s animations: the index of the next moveable after it whose
 // index is not 65535, or `count`. Below moveables[i].animation when the ranges run backwards.

@@ -2,7 +2,13 @@
 // next animated moveable's index, finds the ones the level gives it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <new>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
@@ -157,6 +163,9 @@ TEST(AnimationRanges, EachMoveableKeepsTheAnimationsTheLevelGivesIt) {
         {"a next animation in another moveable's run", {{3, {1}}, {0, {3}}, {2, {}}, {2, {}}},
          {{0, true}, {2, true}, {0, true}}, true, 2, {0, 2, 4}},
         {"an index past the animations", six, {{0, true}, {9, true}}, true, 0, {0, kNone}},
+        // A reader would run these from the index to a lower one or past the last animation.
+        {"an index past the animations before a lower one", six, {{9, true}, {0, true}}, true, 0, {kNone, 0}},
+        {"the only animated moveable's index past the animations", six, {{7, true}}, true, 0, {kNone}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,3 +236,70 @@ TEST(AnimationRanges, ALayoutThatCannotBeMadeIsRefused) {
         }
     }
 }
+
+// A level's range of a moveable ends at the next greater index any moveable starts at, or at
+// the animation count: starts at or past the count (65535 among them) end nothing.
+TEST(AnimationRanges, ALevelRangeEndsAtTheNextGreaterStartBelowTheCount) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> starts;
+        std::uint32_t count, first, end;
+    };
+    const std::vector<Case> cases = {
+        {"the next greater start", {0, 5, 3}, 10, 0, 3},
+        {"the last start runs to the count", {0, 5, 3}, 10, 5, 10},
+        {"repeated starts end it once", {2, 2, 7, 7}, 9, 2, 7},
+        {"a first no moveable starts at", {0, 6}, 10, 3, 6},
+        {"starts at or past the count end nothing", {1, 10, kNone}, 10, 1, 10},
+        {"only 65535 after it", {4, kNone, kNone}, 65535, 4, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MoveableRecord> moveables(c.starts.size());
+        for (std::size_t i = 0; i < c.starts.size(); ++i) moveables[i].animation = c.starts[i];
+        EXPECT_EQ(LevelAnimationRanges(moveables, c.count).Of(c.first), (AnimationRange{c.first, c.end}));
+    }
+}
+
+#ifndef _WIN32
+// Runs the layout with the address space capped at 512 MiB and exits 0 when it is refused with
+// the overflow error naming `detail`, 2 when memory runs out, 1 or 3 otherwise.
+[[noreturn]] static void LayOutUnderCap(const LoadedLevel& level, const std::vector<MoveableRecord>& kept, const char* detail) {
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = rlim_t{512} << 20;
+    setrlimit(RLIMIT_AS, &cap);
+    Recorded r;
+    try {
+        LayOutAnimations(level, level.animations.bytes, kept, r.log);
+    } catch (const LevelError& e) {
+        const bool named = e.kind() == ErrorKind::Overflow && e.detail().find(detail) != std::string::npos &&
+                           e.place().section == "animations";
+        std::exit(named ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+        std::exit(2);
+    }
+    std::exit(3);
+}
+
+// Many moveables sharing one long run: the layout would hold moveables x animations records,
+// far more than a 16-bit index reaches. The refusal must come before any of them is placed, so
+// it is run in a child whose address space is capped well below what placing them would take.
+TEST(AnimationRanges, AnOversizedLayoutIsRefusedBeforeItIsBuilt) {
+    struct Case {
+        const char* what;
+        std::size_t animations, moveables;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"3000 moveables at 0 of 40000 animations", 40000, 3000, "animations: 120000000 records"},
+        {"20000 moveables at 0 of 20000 animations", 20000, 20000, "animations: 400000000 records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedLevel level =
+            LevelWith(std::vector<Anim>(c.animations), std::vector<std::pair<std::uint16_t, bool>>(c.moveables, {0, true}));
+        const std::vector<MoveableRecord> kept = WithMeshes(level);
+        EXPECT_EXIT(LayOutUnderCap(level, kept, c.detail), ::testing::ExitedWithCode(0), "");
+    }
+}
+#endif

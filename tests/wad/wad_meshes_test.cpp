@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <functional>
 
 #include "support/byte_reader.h"
@@ -391,4 +393,46 @@ TEST(WadMeshes, SixteenBitCountsOutOfRangeAreOverflows) {
     Recorded r;
     EXPECT_EQ(ConvertMeshes(LevelWith(LevelVersion::Tr4, std::vector<MeshSpec>(32767, empty)), r.log).meshCount(),
               32767u);
+}
+
+// A rectangle's sample is the absolute value of its signed word, so samples up to 32767 are
+// reachable; the copy of sample 0 that mirrored rectangles on it take must be one of them.
+TEST(WadMeshes, RectangleSamplesAndTheSampleZeroCopyStayWithinSixteenBits) {
+    struct Case {
+        const char* what;
+        std::size_t textures;   // object textures of the level
+        std::uint16_t texture;  // the rectangle's object texture
+        bool mirrored;
+        int sample;  // the sample a reader finds (-1: refused as an overflow or index error)
+    };
+    const std::array<TextureCorner, 4> clockwise{{{0, 10, 0, 20}, {0, 15, 0, 20}, {0, 15, 0, 27}, {0, 10, 0, 27}}};
+    const std::array<TextureCorner, 4> mirrored{{{0, 15, 0, 20}, {0, 10, 0, 20}, {0, 10, 0, 27}, {0, 15, 0, 27}}};
+    const Case cases[] = {
+        {"the last rectangle sample, 32767", 32768, 32767, false, 32767},
+        {"the last rectangle sample mirrored", 32768, 32767, true, 32767},
+        {"sample 0 mirrored with 32767 textures: the copy is 32767", 32767, 0, true, 32767},
+        {"sample 0 mirrored with 32768 textures: the copy has no word", 32768, 0, true, -1},
+        {"sample 0 unmirrored with 32768 textures needs no copy", 32768, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshSpec m;
+        m.vertices = 4;
+        m.normals = -4;
+        m.rectangles = {{{0, 1, 2, 3}, c.texture, 0}};
+        LoadedLevel level = LevelWith(LevelVersion::Tr4, {m});
+        level.objectTextures.resize(c.textures);
+        level.objectTextures[c.texture].corners = c.mirrored ? mirrored : clockwise;
+        Recorded r;
+        try {
+            const WadMeshes out = ConvertMeshes(level, r.log);
+            ASSERT_GE(c.sample, 0) << "accepted";
+            const auto word = static_cast<std::int16_t>(PolygonsAt(out.data, 0).at(0).texture);
+            EXPECT_EQ(word < 0, c.mirrored);
+            EXPECT_EQ(std::abs(int{word}), c.sample);
+        } catch (const LevelError& e) {
+            EXPECT_EQ(c.sample, -1) << e.what();
+            EXPECT_TRUE(e.kind() == ErrorKind::Overflow || e.kind() == ErrorKind::IndexOutOfRange) << e.what();
+        }
+    }
 }
