@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the command-line programs for 64-bit Windows into OUT (default build-windows)
-# and packs them with their data files into OUT/vosk-VERSION-windows-x64.zip.
+# Cross-builds the programs for 64-bit Windows into OUT (default build-windows) and packs them
+# with their data files into OUT/vosk-VERSION-windows-x64.zip. The windows (convert.exe,
+# pellox.exe) are built against the static Qt for Windows of scripts/build-windows-qt.sh, which
+# is built first when it is not cached yet (about 20 minutes).
 #
 #     scripts/build-windows.sh [OUT]        JOBS=N sets the parallel compile jobs
+#
+# VOSK_WINDOWS_QT=cached builds the windows only when that Qt is already cached; without it
+# only the command-line programs are built, and OUT/windows-left-out.txt says why.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-windows}")
@@ -18,9 +23,26 @@ if [ ! -x "$make_data" ] || [ "$root/data/make_data.cpp" -nt "$make_data" ]; the
   c++ -std=c++20 -O2 -o "$make_data" "$root/data/make_data.cpp"
 fi
 
+qt_script=$root/scripts/build-windows-qt.sh
+rm -f "$out/windows-left-out.txt"
+if [ "${VOSK_WINDOWS_QT:-build}" = cached ] && [ ! -f "$(bash "$qt_script" --folder)/vosk-qt-built" ]; then
+  echo "no Qt for Windows is cached in $(bash "$qt_script" --folder) (scripts/build-windows-qt.sh builds it)" \
+    > "$out/windows-left-out.txt"
+  toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVOSK_BUILD_APPS=OFF)
+else
+  qt=$(JOBS=$jobs bash "$qt_script")
+  # Qt's toolchain file finds the cached Qt and hands on to the project's own.
+  toolchain=(-DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+             -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVOSK_BUILD_APPS=ON)
+fi
+# A toolchain is taken on the first configuration only: a folder made with the other one starts over.
+if [ -f "$out/CMakeCache.txt" ]; then
+  configured=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$out/CMakeCache.txt")
+  [ "$configured" = "${toolchain[0]#-DCMAKE_TOOLCHAIN_FILE=}" ] || rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
+
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DVOSK_BUILD_APPS=OFF -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF \
+  "${toolchain[@]}" -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF \
   -DVOSK_LIBDEFLATE_SOURCE="$deflate" -DVOSK_LIBPNG_SOURCE="$png" -DVOSK_HOST_MAKE_DATA="$make_data" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s > /dev/null
 cmake --build "$out" -j "$jobs" --target vosk_windows_zip

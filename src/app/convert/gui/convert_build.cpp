@@ -91,7 +91,7 @@ void ConvertForm::warnMissingOptimiser() {
 void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromCommandLine) {
     const std::string levelName = RoomLevelName(roomFile);
     writeLog("Compiling TOM");
-    const std::filesystem::path folder = trleFolder();
+    const std::filesystem::path folder = PathFromUtf8(trleFolder());
     if (!folder.empty()) QDir::setCurrent(PathToQt(folder));
     auto commandFor = setup_.roomCompiler ? setup_.roomCompiler : DefaultRoomCompiler;
     std::optional<ExternalCommand> command = commandFor(folder, roomFile);
@@ -115,7 +115,7 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
         roomCompiler_ = nullptr;
         if (auto line = RoomCompilerEndLine(status == QProcess::NormalExit, code)) writeLog(*line);
         QApplication::beep();
-        startConversion(CompiledLevelPath(folder, levelName).string(), fromCommandLine);
+        startConversion(Utf8FromPath(CompiledLevelPath(folder, levelName)), fromCommandLine);
     });
     connect(roomCompiler_, &QProcess::errorOccurred, this, [this, fromCommandLine](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !roomCompiler_) return;
@@ -152,10 +152,10 @@ void ConvertForm::jobEnded(int result) {
     if (result == kConversionDone && !pendingNewLevel_.empty()) {
         writeLog(BuildWarningsLine(warnings_.count()));
         std::error_code ec;
-        std::filesystem::path written = std::filesystem::absolute(pendingNewLevel_, ec);
+        std::filesystem::path written = std::filesystem::absolute(PathFromUtf8(pendingNewLevel_), ec);
         writeLog("New level written to:");
-        writeLog("   " + (ec ? pendingNewLevel_ : written.lexically_normal().string()));
-        builtLevel_ = ec ? std::filesystem::path(pendingNewLevel_) : written.lexically_normal();
+        writeLog("   " + (ec ? pendingNewLevel_ : Utf8FromPath(written.lexically_normal())));
+        builtLevel_ = ec ? PathFromUtf8(pendingNewLevel_) : written.lexically_normal();
         setRunning(false);  // "Show level" now has a level to show
     }
     pendingNewLevel_.clear();
@@ -227,7 +227,7 @@ bool ConvertForm::RunCommandLine() {
         startConversion(source, true);
     } else {
         // The batch file has already run the editor's compiler.
-        startConversion(CompiledLevelPath(trleFolder(), RoomLevelName(source)).string(), true);
+        startConversion(Utf8FromPath(CompiledLevelPath(PathFromUtf8(trleFolder()), RoomLevelName(source))), true);
     }
     return true;
 }

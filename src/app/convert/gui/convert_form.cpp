@@ -282,14 +282,14 @@ void ConvertForm::buildBat() {
                                                       QStringLiteral("Insert name"), QString::fromLatin1(kDefaultBatchName));
     if (!answer || answer->isEmpty()) return;
     writeLog("Building BAT");
-    const std::string compiler = setup_.programFile.empty() ? kDefaultCompilerCommand : setup_.programFile.string();
+    const std::string compiler = setup_.programFile.empty() ? kDefaultCompilerCommand : Utf8FromPath(setup_.programFile);
     std::optional<std::string> text = BatchFileText(FromQt(Text1->text()), selectedLevel(), compiler);
     if (!text) {
         writeLog("BuildBat() -> Error: the source path or the program's path holds a quote or a line break and "
                  "cannot go into a batch file");
         return;
     }
-    const std::filesystem::path file = std::filesystem::path(trleFolder()) / FromQt(*answer);
+    const std::filesystem::path file = PathFromUtf8(trleFolder()) / PathFromQt(*answer);
     try {
         WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
     } catch (const LevelError& e) {

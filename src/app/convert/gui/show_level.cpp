@@ -26,7 +26,7 @@ void ConvertForm::showLevel() {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::vector<std::uint8_t> bytes = ReadWholeFile(builtLevel_, "new level");
-        LevelMap map = WalkLevel(bytes, builtLevel_.string(), "new level");
+        LevelMap map = WalkLevel(bytes, Utf8FromPath(builtLevel_), "new level");
         image = ToQImage(
             render::RenderLevelPicture(map, bytes, std::nullopt, kPictureWidth, kPictureHeight));
         QApplication::restoreOverrideCursor();
@@ -37,7 +37,7 @@ void ConvertForm::showLevel() {
                           UserDialogs::Icon::Critical);
         return;
     }
-    auto* dialog = new PictureDialog(QStringLiteral("New level: %1").arg(ToQt(builtLevel_.filename().string())),
+    auto* dialog = new PictureDialog(QStringLiteral("New level: %1").arg(ToQt(Utf8FromPath(builtLevel_.filename()))),
                                      image, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
