@@ -26,7 +26,8 @@ fi
 qt_script=$root/scripts/build-windows-qt.sh
 rm -f "$out/windows-left-out.txt"
 if [ "${VOSK_WINDOWS_QT:-build}" = cached ] && [ ! -f "$(bash "$qt_script" --folder)/vosk-qt-built" ]; then
-  echo "no Qt for Windows is cached in $(bash "$qt_script" --folder) (scripts/build-windows-qt.sh builds it)" \
+  echo "no Qt for Windows is cached in $(bash "$qt_script" --folder); the tests build it only on 4 cores or more" \
+       "(make windows or scripts/build-windows-qt.sh builds it)" \
     > "$out/windows-left-out.txt"
   toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVOSK_BUILD_APPS=OFF)
 else

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The zip as a Windows user gets it: the three programs, their data files and README.txt (with
-# Windows line ends) in one folder named like the zip; unpacked into a folder with a space and a
+# The zip as a Windows user gets it: the programs (the two windows and the three command-line
+# programs), their data files and README.txt (with Windows line ends) in one folder named like
+# the zip; unpacked into a folder with a space and a
 # non-ASCII letter, the programs find their data beside themselves and, with no --work-dir,
 # keep vosk.log there too; where that folder cannot be written (a user who does not own it),
 # vosk.log goes to %LOCALAPPDATA%\vosk instead. That last part needs root, to switch to the
@@ -18,6 +19,10 @@ here=$(dirname "$0")
 trap 'wineserver -k 2>/dev/null; rm -rf "$tmp" "$(dirname "$windows")"' EXIT
 
 expected=(README.txt convert-cli.exe levelinfo.exe pellox-cli.exe tr5ids.bin wad.sam wad.sfx wad.swd)
+# The windows too, unless the build says why it left them out.
+if [ ! -f "$(dirname "$zip")/windows-left-out.txt" ]; then
+  expected+=(convert.exe pellox.exe)
+fi
 [ "$(cd "$windows" && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
   fail "the zip's folder holds: $(cd "$windows" && ls | tr '\n' ' ')"
 grep -q $'\r$' "$windows/README.txt" || fail "README.txt does not end its lines the Windows way"
