@@ -34,7 +34,8 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# The command-line programs for 64-bit Windows, cross-built with mingw-w64, and
+# All programs for 64-bit Windows, cross-built with mingw-w64 (the windows against a static Qt
+# built once from Debian's source into ~/.cache/vosk), and
 # $(WINDOWS_BUILD)/vosk-VERSION-windows-x64.zip with them, their data files and a README.
 windows: deps
 	@JOBS=$(JOBS) bash scripts/build-windows.sh $(WINDOWS_BUILD)

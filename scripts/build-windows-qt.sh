@@ -32,11 +32,12 @@ flock 9
 
 started=$(date +%s)
 source_dir=$(bash "$root/scripts/fetch-debian-source.sh" qt6-base qt6-base-dev "$cache/sources")
+# An interrupted build goes on where it stopped: its build tree is kept until Qt is installed.
 work=$cache/qt6-mingw-build
-rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
 # Qt writes its toolchain file's path into the installed package, so the file lives beside it.
-cp "$root/cmake/mingw-w64-x86_64.cmake" "$prefix/toolchain.cmake"
+cmp -s "$root/cmake/mingw-w64-x86_64.cmake" "$prefix/toolchain.cmake" ||
+  cp "$root/cmake/mingw-w64-x86_64.cmake" "$prefix/toolchain.cmake"
 
 echo "Building Qt $qt_version for Windows into $prefix (about 20 minutes with 6 jobs; log: $work/build.log)" >&2
 {
@@ -56,7 +57,7 @@ echo "Building Qt $qt_version for Windows into $prefix (about 20 minutes with 6 
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF &&
   cmake --build "$work" -j "$jobs" &&
   cmake --install "$work"
-} > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; echo "The Qt build failed; log: $work/build.log" >&2; exit 1; }
+} >> "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; echo "The Qt build failed; log: $work/build.log" >&2; exit 1; }
 # The build tree (2.5 GB) is not needed once Qt is installed.
 rm -rf "$work" "$cache/sources"
 echo "Qt $qt_version for Windows built in $(( $(date +%s) - started )) s: $(du -sh "$prefix" | cut -f1) in $prefix" >&2
