@@ -19,11 +19,12 @@ mkdir -p "$levels" "$out" "$tmp/linux"
 pid=$!
 main=$(shown_window "PELLOX beta" 60) || { echo "FAIL: no window \"PELLOX beta\""; exit 1; }
 
-# The toolbar's second button, "Save", in the window's top left corner. A click while the level
-# still loads is ignored, so it is clicked until the dialog opens.
+# The toolbar's second button, "Save", in the window's top left corner, this far from it. A
+# click while the level still loads is ignored, so it is clicked until the dialog opens.
+save_x=60 save_y=26
 dialog=
 for _ in $(seq 60); do
-  xdotool mousemove --window "$main" "$SAVE_X" "$SAVE_Y" click 1
+  xdotool mousemove --window "$main" "$save_x" "$save_y" click 1
   dialog=$(shown_window "Save WAD" 1) && break
 done
 [ -n "$dialog" ] || { echo "FAIL: clicking \"Save\" opened no \"Save WAD\" dialog"; exit 1; }
