@@ -5,7 +5,8 @@
 # and waiting for a window by its caption, with the window-listing tool of the Linux window tests.
 # Sourced after `zip` and `linux` are set; sets `windows`, the unpacked programs' folder.
 [ -f "$zip" ] || { echo "SKIP: $zip was not built"; exit 77; }
-if ! unzip -l "$zip" | grep -q '/convert\.exe$' || ! unzip -l "$zip" | grep -q '/pellox\.exe$'; then
+listing=$(unzip -Z1 "$zip")
+if ! grep -q '/convert\.exe$' <<<"$listing" || ! grep -q '/pellox\.exe$' <<<"$listing"; then
   echo "SKIP: the zip holds no windows: $(cat "$(dirname "$zip")/windows-left-out.txt" 2>/dev/null ||
     echo "convert.exe or pellox.exe was not built")"
   exit 77
