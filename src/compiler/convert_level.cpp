@@ -14,6 +14,7 @@
 #include "formats/level_map.h"
 #include "rooms/tr5_base_walk.h"
 #include "support/binary_file.h"
+#include "support/file_names.h"
 
 namespace vosk {
 
@@ -74,7 +75,7 @@ std::string Elapsed(std::chrono::steady_clock::duration d) {
 // The source is TR4 whatever its name; a name ending in "trc" would make the walker take it
 // for TR5.
 std::string SourceWalkPath(const fs::path& source) {
-    std::string path = source.string();
+    std::string path = Utf8FromPath(source);
     return DetectVersion(kVersionWordTr4, path) == LevelVersion::Tr5 ? path + ".tr4" : path;
 }
 
@@ -128,7 +129,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     }
     // Said in these words: opening the new level would fail with a bare "cannot open".
     if (const fs::path folder = newPath.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
-        const std::string text = "The folder of the new level does not exist: " + folder.string();
+        const std::string text = "The folder of the new level does not exist: " + Utf8FromPath(folder);
         report.WriteLog("ConvertLevel() -> Error: " + text);
         report.ShowMessage("Error", text);
         return EarlyExit(text);
@@ -153,7 +154,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
 
         // The source is checked before the base is touched.
         if (FirstWord(sourceBytes) != kVersionWordTr4) {
-            std::string line = "Tr4ToTr3() -> Error: '" + sourcePath.string() + "'' is not a TR4 level";
+            std::string line = "Tr4ToTr3() -> Error: '" + Utf8FromPath(sourcePath) + "'' is not a TR4 level";
             report.WriteLog(line);
             return EarlyExit(line);
         }
@@ -166,7 +167,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         report.WriteLog("Getting version of base level");
         std::optional<std::uint32_t> baseWord = FirstWord(c.baseBytes);
         std::optional<LevelVersion> version =
-            baseWord ? DetectVersion(*baseWord, basePath.string()) : std::optional<LevelVersion>();
+            baseWord ? DetectVersion(*baseWord, Utf8FromPath(basePath)) : std::optional<LevelVersion>();
         if (!version) {
             std::string line = "ConvertLevel() -> Error: Not a valid Tomb Raider Level";
             report.WriteLog(line);
@@ -177,9 +178,9 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
             return EarlyExit("Cannot select a TR4 level as base level");
         }
         // The one walk of the base; a TR1 name that walks only as Unfinished Business is read so.
-        WalkOutcome walkedBase = TryWalkLevel(c.baseBytes, basePath.string(), kBaseRole, CheckWalkOptions());
+        WalkOutcome walkedBase = TryWalkLevel(c.baseBytes, Utf8FromPath(basePath), kBaseRole, CheckWalkOptions());
         if (*version == LevelVersion::Tr1 && walkedBase.map && walkedBase.map->version == LevelVersion::Tub) {
-            report.WriteLog(TubLayoutLine(basePath.string()));
+            report.WriteLog(TubLayoutLine(Utf8FromPath(basePath)));
             version = LevelVersion::Tub;
         }
         report.WriteLog(VersionLine(*version));

@@ -557,9 +557,11 @@ void ConvertFormTest::commandLineConvertsTheListedLevel() {
     // A conversion that stops early ends with a failure status.
     h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), (h.levels / "x.tr2").string())}));
     h.exits.clear();
+    h.dialogs.messages.clear();
     h.start({QStringLiteral("0")});
     QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
     QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
+    QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
 }
 
 void ConvertFormTest::commandLineRefusesAnIndexOutsideTheList() {

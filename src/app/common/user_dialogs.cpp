@@ -17,7 +17,10 @@ std::optional<QString> QtUserDialogs::askText(QWidget* owner, const QString& pro
 }
 
 QString QtUserDialogs::browseFolder(QWidget* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(owner, title);
+    // Qt's own dialog on every system: the Windows shell's folder picker puts its own caption
+    // ("Select Folder") where the question belongs.
+    return QFileDialog::getExistingDirectory(owner, title, QString(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& filter) {

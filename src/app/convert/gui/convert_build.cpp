@@ -195,7 +195,7 @@ bool ConvertForm::RunCommandLine() {
     if (!settingsLoaded_) {
         failCommandLine(QStringLiteral("No level list: %1 is missing or is not a settings file. Start convert without "
                                        "arguments to choose the level-editor folder and add levels.")
-                            .arg(ToQt(settingsFile().string())));
+                            .arg(PathToQt(settingsFile())));
         return true;
     }
     // The window shrinks to the log list and the progress bar.

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 #include <system_error>
 
 #include "app/convert/gui/batch_file.h"
@@ -82,7 +83,7 @@ void ConvertForm::connectControls() {
     connect(runner_, &JobRunner::fileOnlyLineWritten, this, [this](const QString& m) { log_.WriteFileOnly(FromQt(m)); });
     connect(runner_, &JobRunner::progressSet, this, [this](int v) { log_.SetProgress(static_cast<std::int16_t>(v)); });
     connect(runner_, &JobRunner::messageShown, this, [this](const QString& title, const QString& text) {
-        dialogs_->message(this, title, text, UserDialogs::Icon::Critical);
+        showError(title, text);
     });
     connect(runner_, &JobRunner::finished, this, &ConvertForm::jobEnded);
 
@@ -127,14 +128,14 @@ void ConvertForm::connectControls() {
 }
 
 void ConvertForm::start() {
+    commandLine_ = !setup_.arguments.join(QLatin1Char(' ')).trimmed().isEmpty();
     try {
         logFile_ = std::make_unique<LogFileSink>(setup_.filesFolder, log_);
         log_.addSink(*logFile_);
     } catch (const LevelError& e) {
         // The program works without its log file; the list still shows every line.
-        dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
+        showError(QStringLiteral("Error"), ToQt(e.what()));
     }
-    commandLine_ = !setup_.arguments.join(QLatin1Char(' ')).trimmed().isEmpty();
     show();
     LoadSettings();
     if (commandLine_) {
@@ -150,6 +151,15 @@ void ConvertForm::start() {
     } else {
         setFramesEnabled(false);
     }
+}
+
+void ConvertForm::showError(const QString& title, const QString& text) {
+    if (commandLine_) {
+        // A script runs this mode unattended: a box would wait for a click no one gives.
+        std::fprintf(stderr, "convert: %s\n", FromQt(text).c_str());
+        return;
+    }
+    dialogs_->message(this, title, text, UserDialogs::Icon::Critical);
 }
 
 void ConvertForm::closeEvent(QCloseEvent* event) {
@@ -202,7 +212,7 @@ void ConvertForm::LoadSettings() {
         SetFixedText(settings_.TrleFolder, FromQt(folder));
         WriteSettingsFile(file, settings_);
     } catch (const LevelError& e) {
-        dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
+        showError(QStringLiteral("Error"), ToQt(e.what()));
     }
 }
 
@@ -210,7 +220,7 @@ void ConvertForm::SaveSettings() {
     try {
         WriteSettingsFile(settingsFile(), settings_);
     } catch (const LevelError& e) {
-        dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
+        showError(QStringLiteral("Error"), ToQt(e.what()));
     }
 }
 
@@ -294,7 +304,7 @@ void ConvertForm::buildBat() {
         WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
     } catch (const LevelError& e) {
         writeLog(std::string("BuildBat() -> Error: ") + e.what());
-        dialogs_->message(this, QStringLiteral("Error"), ToQt(e.what()), UserDialogs::Icon::Critical);
+        showError(QStringLiteral("Error"), ToQt(e.what()));
         return;
     }
     writeLog("Done");

@@ -127,6 +127,8 @@ private:
     void setRunning(bool running);
     void endCommandLine(int status);
     void failCommandLine(const QString& text);
+    // An error box, or a line on stderr in the command-line mode.
+    void showError(const QString& title, const QString& text);
     BuildRequest snapshot(const std::string& source) const;
 
     ConvertFormSetup setup_;

@@ -2,6 +2,7 @@
 
 #include "rooms/tr4_reader.h"
 #include "compiler/convert_level.h"
+#include "support/file_names.h"
 
 namespace vosk::gui {
 
@@ -17,7 +18,7 @@ int RunConversion(const BuildRequest& r, Reporter& report) {
     options.uvRange = r.uvRange;
     options.workFolder = r.workFolder;
     options.optimiserPath = r.optimiser;
-    ConvertResult result = ConvertLevel(r.source, r.base, r.newLevel, options, report);
+    ConvertResult result = ConvertLevel(PathFromUtf8(r.source), PathFromUtf8(r.base), PathFromUtf8(r.newLevel), options, report);
     switch (result.outcome) {
         case ConvertOutcome::Done: return kConversionDone;
         case ConvertOutcome::EarlyExit: return kConversionStopped;
@@ -27,7 +28,7 @@ int RunConversion(const BuildRequest& r, Reporter& report) {
 }
 
 int RunTr4Reader(const std::string& path, const std::filesystem::path& workFolder, Reporter& report) {
-    Tr4ReadResult result = ReadTr4Level(path, workFolder, report);
+    Tr4ReadResult result = ReadTr4Level(PathFromUtf8(path), workFolder, report);
     return result.outcome == Tr4ReadOutcome::Done ? kConversionDone : kConversionStopped;
 }
 
