@@ -144,7 +144,7 @@ void RoomCompilerWineTest::batchFilePassesTheCompilersStatusOn() {
     const std::filesystem::path recorderSource = e.root / "record.c";
     std::ofstream(recorderSource) << "#include <stdio.h>\n"
                                      "int main(int argc, char** argv) {\n"
-                                     "    FILE* f = fopen(\"arguments.txt\", \"w\");\n"
+                                     "    FILE* f = fopen(\"arguments.txt\", \"wb\");\n"
                                      "    for (int i = 1; i < argc; ++i) fprintf(f, \"%s\\n\", argv[i]);\n"
                                      "    return fclose(f);\n"
                                      "}\n";
