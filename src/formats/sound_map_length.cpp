@@ -39,8 +39,9 @@ std::optional<std::uint64_t> SoundMapEntries(std::span<const std::uint8_t> tail,
         if (end && *end <= dataEnd && dataEnd - *end <= kLevelDataPadding) return peeked;
     }
     const std::uint64_t fixed = sizes::SoundMap(v) / 2;
-    if (IndicesEnd(tail, fixed)) return fixed;
-    return std::nullopt;
+    const bool goesOn = 2 * fixed + 4 <= tail.size() && LoadU32(tail.data() + 2 * fixed) >= 0xFFFF;
+    if (goesOn) return std::nullopt;
+    return fixed;
 }
 
 }  // namespace vosk

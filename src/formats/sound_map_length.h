@@ -25,9 +25,10 @@ inline constexpr std::uint64_t kLevelDataPadding = 6;
 // `dataEnd` (at most tail.size()): where the level data ends within `tail` (TR4: the end of
 // the geometry stream; TR5: where the sample block begins).
 // The length the rule above reads counts when the sound details, the sample index count and
-// the indices after it then end at `dataEnd`, allowing its padding; otherwise the game's
-// fixed length counts when the details and indices after it lie within `tail`. Nothing when
-// neither fits: the level is damaged there.
+// the indices after it then end at `dataEnd`, allowing its padding. Otherwise the game's fixed
+// length counts unless the 32-bit value after it reads as more entries (65535 or more): then
+// the map goes on past the game's length to no end that fits, and nothing is returned. A
+// fixed-length map with a damaged or cut tail is left to the sections after it to report.
 std::optional<std::uint64_t> SoundMapEntries(std::span<const std::uint8_t> tail, std::uint64_t dataEnd,
                                              LevelVersion v);
 

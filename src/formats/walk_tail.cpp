@@ -35,9 +35,10 @@ void WalkSoundMap(StreamWalker& w, std::uint64_t dataEnd) {
     const std::optional<std::uint64_t> entries = SoundMapEntries(tail, end, w.version());
     if (!entries) {
         Damaged(in, in.absolutePos(),
-                "the sound map has no length that fits: neither the entries before the sound details count nor the "
-                "game's " + std::to_string(sizes::SoundMap(w.version()) / 2) +
-                    " leave the sound details and sample indices ending where the level data ends");
+                "the sound map has no length that fits: it goes on past the game's " +
+                    std::to_string(sizes::SoundMap(w.version()) / 2) +
+                    " entries, but the sound details and sample indices after its entries do not end where the "
+                    "level data ends");
     }
     in.skip(*entries * 2);
     w.finish(*entries, 0);

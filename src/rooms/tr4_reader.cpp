@@ -220,7 +220,7 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
     log.WriteLog("Lettura della mappa suoni TR4...");
     in.setSection("sound map");
     const auto entries = SoundMapEntries(in.data().subspan(in.pos()), in.remaining(), v);
-    if (!entries) in.fail(ErrorKind::DamagedData, "the sound map has no length that fits the sound details after it");
+    if (!entries) in.fail(ErrorKind::DamagedData, "the sound map goes on past the game's 370 entries to no end that fits the sound details after it");
     t.soundMap.resize(*entries);
     for (auto& s : t.soundMap) s = in.i16();
 
