@@ -51,10 +51,12 @@ Row ListedSection(const std::string& table, const std::string& name) {
 
 TEST(TrngCommands, EveryProgramReadsLevelsBuiltWithTrng) {
     Folder dir;
+    // The TR5 base holds a longer map too: the new level carries the base's map whole.
     for (LevelVersion v : {LevelVersion::Tr2, LevelVersion::Tr5}) {
         gen::GenOptions base;
         base.version = v;
         base.seed = 5;
+        if (v == LevelVersion::Tr5) base.soundMapEntries = 600;
         WriteWholeFile(dir.path / (v == LevelVersion::Tr2 ? "base.tr2" : "base.trc"), gen::GenerateLevel(base), "test");
     }
 
@@ -128,7 +130,7 @@ TEST(TrngCommands, EveryProgramReadsLevelsBuiltWithTrng) {
             const std::vector<std::uint8_t> written = ReadWholeFile(dir.path / newName, "new level");
             const LevelMap walked = WalkLevel(written, newName, "new level");
             EXPECT_EQ(walked.find(section::kTrngData), nullptr);
-            EXPECT_EQ(walked.at(section::kSoundMap).count, game == "TR2" ? 370u : 450u);
+            EXPECT_EQ(walked.at(section::kSoundMap).count, game == "TR2" ? 370u : 600u);
         }
     }
 }
