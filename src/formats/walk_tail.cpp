@@ -1,6 +1,10 @@
 // The sections after the object block, per version: textures of objects and sprites, cameras,
 // sounds, path-finding data, items and what follows them.
 
+#include <algorithm>
+#include <optional>
+#include <span>
+
 #include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "formats/sound_map_length.h"
@@ -31,10 +35,11 @@ void WalkSoundMap(StreamWalker& w, std::uint64_t dataEnd) {
     w.start(section::kSoundMap);
     ByteReader& in = w.in();
     const std::span<const std::uint8_t> tail = in.data().subspan(in.pos());
-    const std::uint64_t end = dataEnd > in.absolutePos() ? std::min<std::uint64_t>(dataEnd - in.absolutePos(), tail.size()) : 0;
+    const std::uint64_t at = in.absolutePos();
+    const std::uint64_t end = dataEnd > at ? std::min<std::uint64_t>(dataEnd - at, tail.size()) : 0;
     const std::optional<std::uint64_t> entries = SoundMapEntries(tail, end, w.version());
     if (!entries) {
-        Damaged(in, in.absolutePos(),
+        Damaged(in, at,
                 "the sound map has no length that fits: it goes on past the game's " +
                     std::to_string(sizes::SoundMap(w.version()) / 2) +
                     " entries, but the sound details and sample indices after its entries do not end where the "

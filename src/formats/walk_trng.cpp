@@ -17,7 +17,8 @@ constexpr std::string_view kLead = "NG";
 constexpr std::uint64_t kTrailerBytes = 8;
 
 bool HasText(std::span<const std::uint8_t> bytes, std::uint64_t at, std::string_view text) {
-    return at + text.size() <= bytes.size() && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return at + text.size() <= bytes.size() &&
+           std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ void WalkTrngData(StreamWalker& w) {
     const std::uint64_t size = LoadU32(file.data() + sizeAt);
     in.setSection(std::string(section::kTrngData));
     const std::string told = "the \"NGLE\" size " + std::to_string(size);
-    if (size > file.size()) Damaged(in, sizeAt, told + " points outside the file (" + std::to_string(file.size()) + " bytes)");
+    if (size > file.size())
+        Damaged(in, sizeAt, told + " points outside the file (" + std::to_string(file.size()) + " bytes)");
     if (size > file.size() - samplesEnd)
         Damaged(in, sizeAt, told + " points before the end of the samples (offset " + std::to_string(samplesEnd) + ")");
     if (size < kTrailerBytes + kLead.size()) Damaged(in, sizeAt, told + " leaves no room for the block's \"NG\"");

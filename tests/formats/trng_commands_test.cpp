@@ -98,25 +98,33 @@ TEST(TrngCommands, EveryProgramReadsLevelsBuiltWithTrng) {
         EXPECT_NE(info.out.find("Warnings: 0"), std::string::npos) << info.out;
 
         EXPECT_EQ(test::RunProgram(LEVELINFO_EXE, "--limits " + level, dir.path).exit, 0);
-        const test::ProgramRun render = test::RunProgram(LEVELINFO_EXE, level + " --render " + (dir / "level.png") + " --size 64x48", dir.path);
+        const test::ProgramRun render =
+            test::RunProgram(LEVELINFO_EXE, level + " --render " + (dir / "level.png") + " --size 64x48", dir.path);
         EXPECT_EQ(render.exit, 0) << render.err;
         EXPECT_GT(fs::file_size(dir.path / "level.png"), 0u);
 
-        const test::ProgramRun extract = test::RunProgram(PELLOX_CLI, level + " " + (dir / "set.wad") + " --work-dir " + (dir / ""), dir.path);
+        const test::ProgramRun extract =
+            test::RunProgram(PELLOX_CLI, level + " " + (dir / "set.wad") + " --work-dir " + (dir / ""), dir.path);
         EXPECT_EQ(extract.exit, 0) << extract.err;
+        EXPECT_TRUE(fs::exists(dir.path / "set.wad"));
         EXPECT_EQ(test::RunProgram(PELLOX_CLI, "--check " + (dir / "set.wad"), dir.path).exit, 0);
-        const test::ProgramRun preview = test::RunProgram(PELLOX_CLI, level + " --preview 0 " + (dir / "lara.png"), dir.path);
+        const test::ProgramRun preview =
+            test::RunProgram(PELLOX_CLI, level + " --preview 0 " + (dir / "lara.png"), dir.path);
         EXPECT_EQ(preview.exit, 0) << preview.err;
+        EXPECT_TRUE(fs::exists(dir.path / "lara.png"));
         const std::string staticId = std::to_string(model.staticMeshes[0].staticId);
-        const test::ProgramRun still = test::RunProgram(PELLOX_CLI, level + " --static " + staticId + " " + (dir / "static.png"), dir.path);
+        const test::ProgramRun still =
+            test::RunProgram(PELLOX_CLI, level + " --static " + staticId + " " + (dir / "static.png"), dir.path);
         EXPECT_EQ(still.exit, 0) << still.err;
+        EXPECT_TRUE(fs::exists(dir.path / "static.png"));
 
         for (const char* base : {"base.tr2", "base.trc"}) {
             SCOPED_TRACE(base);
             const std::string newName = std::string("new") + fs::path(base).extension().string();
             fs::remove(dir.path / newName);
             const test::ProgramRun convert = test::RunProgram(
-                CONVERT_CLI_PATH, level + " " + (dir / base) + " " + (dir / newName) + " --work-dir " + (dir / ""), dir.path);
+                CONVERT_CLI_PATH, level + " " + (dir / base) + " " + (dir / newName) + " --work-dir " + (dir / ""),
+                dir.path);
             EXPECT_EQ(convert.exit, 0) << convert.err;
             EXPECT_EQ(convert.out.find("Compatibility check not run"), std::string::npos) << convert.out;
             EXPECT_EQ(convert.out.find("] Compatibility check: not checked"), std::string::npos) << convert.out;
