@@ -238,9 +238,10 @@ TEST(ConvertCli, ACheckThatCannotReadTheSourceIsNoPass) {
         ASSERT_NE(expected, std::string::npos) << out;
         EXPECT_NE(out.find("] " + r.summary + "\n", expected), std::string::npos) << out;
         EXPECT_EQ(out.find("the compatibility check could not read"), std::string::npos) << out;
-        if (std::string(r.option) == "--strict" && r.exit == 5)
+        if (std::string(r.option) == "--strict" && r.exit == 5) {
             EXPECT_NE(ReadText(dir / "err.txt").find("the compatibility check could not run; no level written"),
                       std::string::npos);
+        }
         if (r.written) {
             EXPECT_NE(out.find("] Conversion done\n"), std::string::npos) << out;
             EXPECT_NO_THROW(WalkLevel(ReadBytes(dir / newLevel), newLevel.c_str()));
