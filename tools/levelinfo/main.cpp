@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     }
     if (render) {
         render->program = name;
+        render->level = path;
         render->room = room;
         if (sized) {
             render->width = size.first;
