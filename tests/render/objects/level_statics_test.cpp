@@ -115,7 +115,7 @@ Image Picture(const gen::Level& level, const char* path, Reporter* report = null
 // and blue well above green), their mean column and mean brightness.
 struct Difference {
     std::size_t pixels = 0, magenta = 0;
-    double meanX = 0, brightness = 0;
+    double meanX = 0, meanY = 0, brightness = 0;
 };
 
 Difference Compare(const Image& with, const Image& without) {
@@ -127,11 +127,13 @@ Difference Compare(const Image& with, const Image& without) {
             if (std::equal(p, p + 3, &without.rgba[at])) continue;
             ++d.pixels;
             d.meanX += x;
+            d.meanY += y;
             d.brightness += (p[0] + p[1] + p[2]) / 3.0;
             if (p[0] > 2 * p[1] + 40 && p[2] > 2 * p[1] + 40) ++d.magenta;
         }
     if (d.pixels) {
         d.meanX /= static_cast<double>(d.pixels);
+        d.meanY /= static_cast<double>(d.pixels);
         d.brightness /= static_cast<double>(d.pixels);
     }
     return d;
@@ -166,6 +168,30 @@ TEST(LevelPictureStatics, AStaticShowsInItsColourWhereItStandsLitByItsRecord) {
         EXPECT_LT(dark.brightness, 8.0) << "the static's own light is not applied";
         EXPECT_GT(atWest.brightness, 60.0);
     }
+}
+
+// The games turn a static clockwise seen from above: a quarter turn (0x4000) takes what lies
+// east of its origin to the south, three quarters to the north. A bar lying east of the box's
+// origin shows nearer the camera (lower in the picture) turned a quarter than three quarters.
+TEST(LevelPictureStatics, AStaticTurnsAsTheGamesTurnIt) {
+    const VersionCase c = kVersions[4];
+    BoxLevel b = WithBoxStatic(c.version);
+    const gen::Room& room = b.level.rooms[0];
+    ASSERT_GE(room.numZSectors, 3);
+    gen::Mesh& bar = b.level.meshes.back();
+    for (gen::Vec3s& v : bar.vertices) v.x = static_cast<std::int16_t>(v.x < 0 ? 200 : 900);
+    const Image bare = Picture(b.level, c.path);
+    auto turned = [&](std::uint16_t rotation) {
+        gen::Level l = b.level;
+        gen::RoomStaticMesh m = BoxAt(b, room.numXSectors / 2, BrightLight(c.version));
+        m.rotation = rotation;
+        l.rooms[0].staticMeshes = {m};
+        return Compare(Picture(l, c.path), bare);
+    };
+    const Difference south = turned(0x4000), north = turned(0xC000), east = turned(0);
+    for (const Difference* d : {&south, &north, &east}) EXPECT_GT(d->magenta, std::size_t{kWidth * kHeight / 800});
+    EXPECT_GT(south.meanY, north.meanY + kHeight / 20.0);
+    EXPECT_GT(east.meanX, south.meanX + kWidth / 40.0);
 }
 
 // A static naming a slot the level does not define, or whose static mesh points past the mesh
