@@ -14,18 +14,11 @@
 #include "render/render.h"
 #include "test_support/box_objects.h"
 #include "test_support/recorder.h"
+#include "test_support/version_files.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace vosk::render {
 namespace {
-
-struct VersionCase {
-    LevelVersion version;
-    const char* path;  // a name the version is recognised by
-};
-constexpr VersionCase kVersions[] = {{LevelVersion::Tr1, "a.phd"}, {LevelVersion::Tub, "a.tub"},
-                                     {LevelVersion::Tr2, "a.tr2"}, {LevelVersion::Tr3, "a.tr2"},
-                                     {LevelVersion::Tr4, "a.tr4"}, {LevelVersion::Tr5, "a.trc"}};
 
 constexpr std::uint16_t kMagentaWord = 0x8000 | (31 << 10) | 31;  // page word: red and blue full
 constexpr int kWidth = 320, kHeight = 240;
@@ -143,7 +136,7 @@ Difference Compare(const Image& with, const Image& without) {
 // when it stands further east (the level is seen from the south), and its record's light
 // darkens it.
 TEST(LevelPictureStatics, AStaticShowsInItsColourWhereItStandsLitByItsRecord) {
-    for (const VersionCase& c : kVersions) {
+    for (const test::VersionFile& c : test::kVersionFiles) {
         SCOPED_TRACE(c.path + std::string(" ") + std::to_string(static_cast<int>(c.version)));
         BoxLevel b = WithBoxStatic(c.version);
         ASSERT_GE(b.level.rooms[0].numXSectors, 4);
@@ -174,7 +167,7 @@ TEST(LevelPictureStatics, AStaticShowsInItsColourWhereItStandsLitByItsRecord) {
 // east of its origin to the south, three quarters to the north. A bar lying east of the box's
 // origin shows nearer the camera (lower in the picture) turned a quarter than three quarters.
 TEST(LevelPictureStatics, AStaticTurnsAsTheGamesTurnIt) {
-    const VersionCase c = kVersions[4];
+    const test::VersionFile c = test::kVersionFiles[4];
     BoxLevel b = WithBoxStatic(c.version);
     const gen::Room& room = b.level.rooms[0];
     ASSERT_GE(room.numZSectors, 3);
@@ -202,7 +195,7 @@ TEST(LevelPictureStatics, StaticsThatCannotBeDrawnAreLeftOutAndNamed) {
         bool undefinedSlot;  // otherwise: the slot's mesh pointer index lies past the pointers
         const char* line;
     };
-    for (const VersionCase& v : kVersions) {
+    for (const test::VersionFile& v : test::kVersionFiles) {
         for (const Case& c : {Case{"undefined slot", true, "2 room static meshes not drawn: no static mesh in their slot"},
                               Case{"damaged mesh", false, "2 room static meshes not drawn: their mesh cannot be read"}}) {
             SCOPED_TRACE(v.path + std::string(" ") + c.what);
