@@ -42,8 +42,12 @@ Light LightOfStaticIntensity(std::int16_t intensity, float meshLight) {
 }
 
 // The vertex's (0x1FFF - shade) >> 5 over 256 is meshLight / 2.
-Light LightOfTr3StaticColour(std::uint16_t colour, float meshLight) { return StaticChannels555(colour, 31.0f, meshLight); }
+Light LightOfTr3StaticColour(std::uint16_t colour, float meshLight) {
+    return StaticChannels555(colour, 31.0f, meshLight);
+}
 
-Light LightOfTr4StaticColour(std::uint16_t colour, float meshLight) { return StaticChannels555(colour, 16.0f, meshLight); }
+Light LightOfTr4StaticColour(std::uint16_t colour, float meshLight) {
+    return StaticChannels555(colour, 16.0f, meshLight);
+}
 
 }  // namespace vosk::render

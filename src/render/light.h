@@ -43,9 +43,10 @@ Light LightOfStaticIntensity(std::int16_t intensity, float meshLight);
 // as stored.
 Light LightOfTr3StaticColour(std::uint16_t colour, float meshLight);
 
-// TR4, TR5: the same colour word and scaling, then doubled as the room light is (TOMB4
-// specific/output.cpp and TOMB5's aTransformLightPrelightClipMesh, PrelightVerts with
-// StaticMeshShade), so 16 with the brightest shade is full strength.
+// TR4, TR5: the same colour word, each channel c << 3 scaled by the mesh's prelight byte over
+// 256 and then doubled as the room light is (TOMB4 specific/output.cpp PrelightVerts, TOMB5
+// aTransformLightPrelightClipMesh, both from StaticMeshShade), so 16 with the brightest shade
+// is full strength. The prelight byte is taken to be the vertex shade on TR3's scale.
 Light LightOfTr4StaticColour(std::uint16_t colour, float meshLight);
 
 }  // namespace vosk::render

@@ -196,8 +196,9 @@ TEST(LevelPictureStatics, StaticsThatCannotBeDrawnAreLeftOutAndNamed) {
         const char* line;
     };
     for (const test::VersionFile& v : test::kVersionFiles) {
-        for (const Case& c : {Case{"undefined slot", true, "2 room static meshes not drawn: no static mesh in their slot"},
-                              Case{"damaged mesh", false, "2 room static meshes not drawn: their mesh cannot be read"}}) {
+        for (const Case& c :
+             {Case{"undefined slot", true, "2 room static meshes not drawn: no static mesh in their slot"},
+              Case{"damaged mesh", false, "2 room static meshes not drawn: their mesh cannot be read"}}) {
             SCOPED_TRACE(v.path + std::string(" ") + c.what);
             BoxLevel b = WithBoxStatic(v.version);
             const Image bare = Picture(b.level, v.path);
