@@ -99,6 +99,12 @@ private:
 
 MeshRead ReadLevelMesh(ByteReader& in, LevelVersion v) { return MeshReader(in, v).Read(); }
 
+ByteReader RecordsOf(const ByteReader& mesh, const MeshList& list) {
+    ByteReader in(list.records, mesh.file(), mesh.placeAt(list.at).offset);
+    in.setSection(mesh.section());
+    return in;
+}
+
 void RaisePastEnd(const ByteReader& in, const MeshFault& fault) {
     const std::string detail = fault.kind == MeshFaultKind::Truncated
                                    ? ByteReader::ShortReadText(fault.needed, fault.left)

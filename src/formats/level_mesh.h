@@ -82,6 +82,10 @@ struct MeshRead {
 // there is no fault.
 [[nodiscard]] MeshRead ReadLevelMesh(ByteReader& in, LevelVersion v);
 
+// A reader over the records of `list`, its errors naming where they lie in `mesh`, the reader
+// the mesh was read with.
+ByteReader RecordsOf(const ByteReader& mesh, const MeshList& list);
+
 // Raises a Truncated or CountPastEnd fault as ReadPastEnd, with the detail the byte reader
 // gives its own short reads and counts, at the fault's place in `in`.
 [[noreturn]] void RaisePastEnd(const ByteReader& in, const MeshFault& fault);

@@ -99,8 +99,7 @@ private:
     void ReadFaces(const ByteReader& mesh, const MeshFaceList& list, SourceMesh& m) {
         const bool quad = list.corners == 4;
         const std::uint16_t shape = quad ? kShapeRectangle : kShapeTriangle;
-        ByteReader in(list.list.records, mesh.file(), mesh.placeAt(list.list.at).offset);
-        in.setSection(mesh.section());
+        ByteReader in = RecordsOf(mesh, list.list);
         for (std::int16_t i = 0; i < list.list.count; ++i) {
             WadPolygon p;
             p.shape = shape;

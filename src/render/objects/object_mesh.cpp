@@ -17,13 +17,6 @@ Vec3 ReadVec(ByteReader& in) {
     return v;
 }
 
-// A reader over the records of `list`, placed where they lie in `mesh`.
-ByteReader RecordsOf(const ByteReader& mesh, const MeshList& list) {
-    ByteReader in(list.records, mesh.file(), mesh.placeAt(list.at).offset);
-    in.setSection(mesh.section());
-    return in;
-}
-
 // The preview's words for a fault: its own for a negative count, the byte reader's otherwise.
 [[noreturn]] void RaiseFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
     if (f.kind != MeshFaultKind::NegativeCount) RaisePastEnd(in, f);
