@@ -55,7 +55,7 @@ struct LevelMesh {
 enum class MeshPart : std::uint8_t { Header, Vertices, Normals, Faces, Filler };
 
 enum class MeshFaultKind : std::uint8_t {
-    Truncated,      // a read of a fixed size (centre and radius, a count word, the filler) runs past the end
+    Truncated,      // a fixed-size read (centre and radius, a count word, the filler) runs past the end
     NegativeCount,  // a vertex or face count below 0
     CountPastEnd,   // a count whose records do not fit in the bytes left
 };
@@ -66,11 +66,11 @@ struct MeshFault {
     std::size_t faceList = 0;  // MeshPart::Faces: which list (LevelMesh::faces)
     // Truncated: where the short read starts; otherwise just after the count word.
     std::uint64_t at = 0;
-    std::int16_t count = 0;         // NegativeCount, CountPastEnd: the count as stored
-    std::uint64_t needed = 0;       // Truncated: bytes the read needs
-    std::uint64_t records = 0;      // CountPastEnd: records the count announces
-    std::uint64_t recordSize = 0;   // CountPastEnd
-    std::uint64_t left = 0;         // bytes left at `at`
+    std::int16_t count = 0;        // NegativeCount, CountPastEnd: the count as stored
+    std::uint64_t needed = 0;      // Truncated: bytes the read needs
+    std::uint64_t records = 0;     // CountPastEnd: records the count announces
+    std::uint64_t recordSize = 0;  // CountPastEnd
+    std::uint64_t left = 0;        // bytes left at `at`
 };
 
 struct MeshRead {
