@@ -1,7 +1,9 @@
 #include "formats/sound_map_length.h"
 
+#include <algorithm>
+#include <string>
+
 #include "formats/record_sizes.h"
-#include "support/byte_reader.h"
 
 namespace vosk {
 
@@ -42,6 +44,21 @@ std::optional<std::uint64_t> SoundMapEntries(std::span<const std::uint8_t> tail,
     const bool goesOn = 2 * fixed + 4 <= tail.size() && LoadU32(tail.data() + 2 * fixed) >= 0xFFFF;
     if (goesOn) return std::nullopt;
     return fixed;
+}
+
+std::uint64_t SoundMapEntriesAt(const ByteReader& in, std::uint64_t dataEnd, LevelVersion v) {
+    const std::span<const std::uint8_t> tail = in.data().subspan(in.pos());
+    const std::uint64_t at = in.absolutePos();
+    const std::uint64_t end = dataEnd > at ? std::min<std::uint64_t>(dataEnd - at, tail.size()) : 0;
+    const std::optional<std::uint64_t> entries = SoundMapEntries(tail, end, v);
+    if (!entries) {
+        in.fail(ErrorKind::DamagedData,
+                "the sound map has no length that fits: it goes on past the game's " +
+                    std::to_string(sizes::SoundMap(v) / 2) +
+                    " entries, but the sound details and sample indices after its entries do not end where the "
+                    "level data ends");
+    }
+    return *entries;
 }
 
 }  // namespace vosk

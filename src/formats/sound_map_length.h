@@ -13,6 +13,7 @@
 #include <span>
 
 #include "formats/level_version.h"
+#include "support/byte_reader.h"
 
 namespace vosk {
 
@@ -31,5 +32,10 @@ inline constexpr std::uint64_t kLevelDataPadding = 6;
 // fixed-length map with a damaged or cut tail is left to the sections after it to report.
 std::optional<std::uint64_t> SoundMapEntries(std::span<const std::uint8_t> tail, std::uint64_t dataEnd,
                                              LevelVersion v);
+
+// The same for the map that begins at `in`'s position, `dataEnd` an offset of `in`'s stream.
+// A map with no length that fits raises the damaged-data error at the map's first byte, in
+// `in`'s current section. Every reader of a sound map asks here, so that all take one length.
+std::uint64_t SoundMapEntriesAt(const ByteReader& in, std::uint64_t dataEnd, LevelVersion v);
 
 }  // namespace vosk

@@ -1,10 +1,6 @@
 // The sections after the object block, per version: textures of objects and sprites, cameras,
 // sounds, path-finding data, items and what follows them.
 
-#include <algorithm>
-#include <optional>
-#include <span>
-
 #include "formats/level_end.h"
 #include "formats/record_sizes.h"
 #include "formats/sound_map_length.h"
@@ -33,20 +29,9 @@ void WalkSampleSection(StreamWalker& w, std::string_view name, std::uint64_t sam
 
 void WalkSoundMap(StreamWalker& w, std::uint64_t dataEnd) {
     w.start(section::kSoundMap);
-    ByteReader& in = w.in();
-    const std::span<const std::uint8_t> tail = in.data().subspan(in.pos());
-    const std::uint64_t at = in.absolutePos();
-    const std::uint64_t end = dataEnd > at ? std::min<std::uint64_t>(dataEnd - at, tail.size()) : 0;
-    const std::optional<std::uint64_t> entries = SoundMapEntries(tail, end, w.version());
-    if (!entries) {
-        Damaged(in, at,
-                "the sound map has no length that fits: it goes on past the game's " +
-                    std::to_string(sizes::SoundMap(w.version()) / 2) +
-                    " entries, but the sound details and sample indices after its entries do not end where the "
-                    "level data ends");
-    }
-    in.skip(*entries * 2);
-    w.finish(*entries, 0);
+    const std::uint64_t entries = SoundMapEntriesAt(w.in(), dataEnd, w.version());
+    w.in().skip(entries * 2);
+    w.finish(entries, 0);
 }
 
 void WalkClassicEnd(StreamWalker& w, ClassicEndFrom from) {

@@ -111,6 +111,20 @@ TEST(ConvertCli, ConvertsPrintsTheLogAndWritesTheLogFile) {
                        (dir / "other.tr2").string() + "'";
     EXPECT_NE(RunCli(room, dir), 0);
     EXPECT_NE(ReadText(dir / "err.txt").find("tom2pc.exe"), std::string::npos);
+
+    // An editor's folder without its compiler: the compiler cannot be started, exit 4 (with
+    // --check-only too), and nothing is converted.
+    fs::create_directories(dir / "no_editor");
+    for (const char* checkOnly : {"", " --check-only"}) {
+        SCOPED_TRACE(checkOnly);
+        EXPECT_EQ(RunCli(room + " --editor-folder '" + (dir / "no_editor").string() + "' --work-dir '" +
+                             dir.path().string() + "'" + checkOnly,
+                         dir),
+                  4);
+        EXPECT_NE(ReadText(dir / "err.txt").find("tom2pc.exe could not be started"), std::string::npos)
+            << ReadText(dir / "err.txt");
+        EXPECT_FALSE(fs::exists(dir / "other.tr2"));
+    }
 }
 
 TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
