@@ -11,8 +11,16 @@ namespace vosk::fuzz {
 
 namespace {
 
-gen::Level SmallGenerated(LevelVersion version, std::uint32_t seed, int pages) {
+// Longer than the game's sound maps, and a TRNG block of a few tens of bytes.
+constexpr int kTrngSoundMap = 1024;
+constexpr int kTrngDataBytes = 64;
+
+gen::Level SmallGenerated(LevelVersion version, std::uint32_t seed, int pages, bool trng = false) {
     gen::GenOptions o;
+    if (trng) {
+        o.soundMapEntries = kTrngSoundMap;
+        if (version == LevelVersion::Tr4) o.trngDataBytes = kTrngDataBytes;
+    }
     o.version = version;
     o.seed = seed;
     o.rooms = 2;
@@ -40,8 +48,12 @@ std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, i
     return gen::Serialize(SmallGenerated(version, seed, pages));
 }
 
-Tr4Parts SmallTr4Parts(std::uint32_t seed) {
-    const gen::Level level = SmallGenerated(LevelVersion::Tr4, seed, 1);
+std::vector<std::uint8_t> SmallTrngLevel(LevelVersion version, std::uint32_t seed) {
+    return gen::Serialize(SmallGenerated(version, seed, 1, true));
+}
+
+Tr4Parts SmallTr4Parts(std::uint32_t seed, bool trng) {
+    const gen::Level level = SmallGenerated(LevelVersion::Tr4, seed, 1, trng);
     gen::SectionMap places;
     const std::vector<std::uint8_t> bytes = gen::Serialize(level, &places);
     Tr4Parts parts;

@@ -13,13 +13,18 @@ namespace vosk::fuzz {
 // objects and samples.
 std::vector<std::uint8_t> SmallLevel(LevelVersion version, std::uint32_t seed, int pages = 1);
 
+// As a level built with TRNG: a sound map longer than the game's (TR4 and TR5) and, for TR4,
+// the block TRNG ends the file with.
+std::vector<std::uint8_t> SmallTrngLevel(LevelVersion version, std::uint32_t seed);
+
 // The same for TR4, split: the inflated geometry stream, and the level around it.
 struct Tr4Parts {
     std::vector<std::uint8_t> geometry;  // room block to sample indices, before packing
     std::vector<std::uint8_t> before;    // version word, page counts, the three texture chunks
     std::vector<std::uint8_t> after;     // the samples
 };
-Tr4Parts SmallTr4Parts(std::uint32_t seed);
+// With `trng`, the level is built as SmallTrngLevel builds it.
+Tr4Parts SmallTr4Parts(std::uint32_t seed, bool trng = false);
 inline constexpr std::uint32_t kTr4Seed = 5;  // of the TR4 level the geometry targets wrap
 
 // A TR4 level around a geometry stream: the stream is packed into the geometry chunk, so that

@@ -69,7 +69,18 @@ int main(int argc, char** argv) {
             Seed(out / "level_scene", "small" + name, small);
             Seed(out / "object_preview", "small" + name, small);
         }
+        if (v >= LevelVersion::Tr4) {
+            // Built as with TRNG: a longer sound map, and for TR4 the TRNG block at the end.
+            const Bytes trng = Prefixed(static_cast<std::uint8_t>(NameIndex(v)), fuzz::SmallTrngLevel(v, 3));
+            for (const char* target : {"walker", "extractor", "level_scene", "object_preview"})
+                Seed(out / target, "trng" + name, trng);
+        }
         if (v == LevelVersion::Tr4) {
+            // The geometry stream of a level built as with TRNG: its sound map is in the stream.
+            const Bytes trngGeometry = fuzz::SmallTr4Parts(fuzz::kTr4Seed, true).geometry;
+            Seed(out / "walker", "trnggeometry" + name, Prefixed(128, trngGeometry));
+            Seed(out / "object_preview", "trnggeometry" + name, Prefixed(128, trngGeometry));
+            Seed(out / "tr4_reader", "trng" + name, trngGeometry);
             Seed(out / "tr4_reader", name, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry);
             // From 128 on the first byte asks for the geometry stream packed into a TR4 level.
             Seed(out / "object_preview", "geometry" + name, Prefixed(128, fuzz::SmallTr4Parts(fuzz::kTr4Seed).geometry));
@@ -78,6 +89,10 @@ int main(int argc, char** argv) {
     for (int t = 0; t < fuzz::kTargetCount; ++t) {
         const std::string name = std::string(VersionName(fuzz::kTargets[t])) + ".lvl";
         Seed(out / "compiler_base", name, Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallLevel(fuzz::kTargets[t], 4)));
+        if (fuzz::kTargets[t] == LevelVersion::Tr5) {
+            Seed(out / "compiler_base", "trng" + name,
+                 Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallTrngLevel(fuzz::kTargets[t], 4)));
+        }
         if (fuzz::kTargets[t] < LevelVersion::Tr4) {
             Seed(out / "compiler_base", "small" + name,
                  Prefixed(static_cast<std::uint8_t>(t), fuzz::SmallLevel(fuzz::kTargets[t], 8, 0)));

@@ -43,7 +43,7 @@ if [ -f "$out/CMakeCache.txt" ]; then
 fi
 
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  "${toolchain[@]}" -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF \
+  "${toolchain[@]}" -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF -DVOSK_WARNINGS_AS_ERRORS=ON \
   -DVOSK_LIBDEFLATE_SOURCE="$deflate" -DVOSK_LIBPNG_SOURCE="$png" -DVOSK_HOST_MAKE_DATA="$make_data" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s > /dev/null
 cmake --build "$out" -j "$jobs" --target vosk_windows_zip

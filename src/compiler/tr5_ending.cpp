@@ -6,6 +6,7 @@
 #include "compiler/tr5_phases.h"
 #include "formats/level_end.h"
 #include "formats/record_sizes.h"
+#include "formats/sound_map_length.h"
 #include "support/binary_file.h"
 
 namespace vosk {
@@ -39,7 +40,10 @@ void Tr5EndingPhase(Conversion& c) {
     c.base.skip(demoBytes);
 
     c.report.WriteLog("Copying TR5 sound map");
-    CopyBlock(c.base, c.out, sizes::SoundMap(LevelVersion::Tr5), "sound map");
+    // The game's 450 entries, or as many as the base holds: found here by the walk's own rule,
+    // since a base the walk could not read is converted too.
+    c.base.setSection("sound map");
+    CopyBlock(c.base, c.out, 2 * SoundMapEntriesAt(c.base, c.tr5.baseDataEnd, LevelVersion::Tr5), "sound map");
     c.report.WriteLog("Coping sound data");
     CopyCountedSection(c.base, c.out, sizes::kSoundDetail, "sound details");
     CopyCountedSection(c.base, c.out, sizes::kSampleIndex, "sample indices");
@@ -82,7 +86,7 @@ void Tr5EndingPhase(Conversion& c) {
     }
     c.report.SetProgress(100);
     c.report.SetProgress(0);
-    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
+    c.report.WriteLog(CheckSummaryLine(c.check));
     c.report.WriteLog("Conversion done");
     c.report.WriteLog("Time taken: " + Elapsed(std::chrono::steady_clock::now() - c.start));
 }

@@ -1,11 +1,10 @@
-// Meshes, back to back in the mesh data: centre, radius, vertices, normals or shades, then the
-// face lists of the version, then 2 filler bytes when needed to end on a multiple of 4.
+// Meshes, back to back in the mesh data, each read by the level mesh reader.
 
 #include "formats/mesh_walk.h"
 
 #include <algorithm>
 
-#include "formats/record_sizes.h"
+#include "formats/level_mesh.h"
 #include "formats/section_names.h"
 #include "support/byte_reader.h"
 
@@ -13,44 +12,34 @@ namespace vosk {
 
 namespace {
 
-// A count that must not be negative, then its records.
-std::int16_t CountedList(ByteReader& in, std::uint32_t recordSize, const char* what) {
-    std::uint64_t at = in.absolutePos();
-    std::int16_t count = in.i16();
-    if (count < 0) {
-        throw LevelError(ErrorKind::DamagedData, std::string("negative ") + what + " count " + std::to_string(count),
-                         {in.file(), in.section(), at});
+// The walker's words for a fault: its own for a negative count, the byte reader's otherwise.
+[[noreturn]] void RaiseWalkFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
+    if (f.kind != MeshFaultKind::NegativeCount) RaisePastEnd(in, f);
+    std::string what = "vertex";
+    if (f.part == MeshPart::Faces) {
+        const MeshFaceList& list = m.faces[f.faceList];
+        what = list.corners == 4 ? "rectangle" : "triangle";
+        if (m.faceLists == 4) what = (list.textured ? "textured " : "coloured ") + what;
     }
-    in.skip(in.requireRecords(static_cast<std::uint64_t>(count), recordSize));
-    return count;
+    throw LevelError(ErrorKind::DamagedData, "negative " + what + " count " + std::to_string(f.count),
+                     in.placeAt(f.at - 2));
 }
 
 MeshInfo WalkMesh(ByteReader& in, LevelVersion v) {
-    MeshInfo m;
-    m.offset = in.pos();
-    in.skip(6 + 4);  // centre, radius
-    m.vertices = CountedList(in, 6, "vertex");
-    m.normals = in.i16();
-    if (m.normals > 0) {
-        in.skip(in.requireRecords(static_cast<std::uint64_t>(m.normals), 6));
-    } else {
-        in.skip(in.requireRecords(static_cast<std::uint64_t>(-std::int32_t{m.normals}), 2));
-    }
-    if (sizes::IsTr4Family(v)) {
-        m.rectangles = CountedList(in, 12, "rectangle");
-        m.triangles = CountedList(in, 10, "triangle");
-    } else {
-        m.rectangles = CountedList(in, 10, "textured rectangle");
-        m.triangles = CountedList(in, 8, "textured triangle");
-        m.colouredRectangles = CountedList(in, 10, "coloured rectangle");
-        m.colouredTriangles = CountedList(in, 8, "coloured triangle");
-    }
-    if ((in.pos() - m.offset) % 4 != 0) {
-        in.skip(2);
-        m.padded = true;
-    }
-    m.size = in.pos() - m.offset;
-    return m;
+    const MeshRead read = ReadLevelMesh(in, v);
+    const LevelMesh& m = read.mesh;
+    if (read.fault) RaiseWalkFault(in, m, *read.fault);
+    MeshInfo info;
+    info.offset = m.offset;
+    info.size = m.size;
+    info.vertices = m.vertices.count;
+    info.normals = m.normals.count;
+    info.rectangles = m.faces[0].list.count;
+    info.triangles = m.faces[1].list.count;
+    info.colouredRectangles = m.faces[2].list.count;
+    info.colouredTriangles = m.faces[3].list.count;
+    info.padded = m.padded;
+    return info;
 }
 
 }  // namespace

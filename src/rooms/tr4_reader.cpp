@@ -2,6 +2,7 @@
 
 #include "formats/level_version.h"
 #include "formats/record_sizes.h"
+#include "formats/sound_map_length.h"
 #include "rooms/room_reader.h"
 #include "support/binary_file.h"
 #include "support/byte_reader.h"
@@ -218,6 +219,7 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
 
     log.WriteLog("Lettura della mappa suoni TR4...");
     in.setSection("sound map");
+    t.soundMap.resize(SoundMapEntriesAt(in, in.size(), v));
     for (auto& s : t.soundMap) s = in.i16();
 
     log.WriteLog("Lettura dei dettagli dei suoni...");

@@ -9,11 +9,17 @@ void ByteReader::fail(ErrorKind kind, const std::string& detail) const {
     throw LevelError(kind, detail, place());
 }
 
+std::string ByteReader::ShortReadText(std::uint64_t needed, std::uint64_t left) {
+    return "needs " + std::to_string(needed) + " bytes, " + std::to_string(left) + " left";
+}
+
+std::string ByteReader::CountPastEndText(std::uint64_t count, std::uint64_t recordSize, std::uint64_t left) {
+    return "count " + std::to_string(count) + " of " + std::to_string(recordSize) + "-byte records needs more than the " +
+           std::to_string(left) + " bytes left";
+}
+
 void ByteReader::need(std::uint64_t n) const {
-    if (n > remaining()) {
-        fail(ErrorKind::ReadPastEnd, "needs " + std::to_string(n) + " bytes, " +
-                                         std::to_string(remaining()) + " left");
-    }
+    if (n > remaining()) fail(ErrorKind::ReadPastEnd, ShortReadText(n, remaining()));
 }
 
 std::uint8_t ByteReader::u8() {
@@ -59,9 +65,7 @@ void ByteReader::seek(std::uint64_t pos) {
 
 std::uint64_t ByteReader::requireRecords(std::uint64_t count, std::uint64_t recordSize) const {
     if (recordSize != 0 && count > remaining() / recordSize) {
-        fail(ErrorKind::ReadPastEnd, "count " + std::to_string(count) + " of " + std::to_string(recordSize) +
-                                         "-byte records needs more than the " + std::to_string(remaining()) +
-                                         " bytes left");
+        fail(ErrorKind::ReadPastEnd, CountPastEndText(count, recordSize, remaining()));
     }
     return count * recordSize;
 }

@@ -53,7 +53,14 @@ public:
     ByteReader sub(std::uint64_t n, std::string section);
 
     ErrorPlace place() const { return {file_, section_, absolutePos()}; }
+    // The place of position `pos` of this reader, for a fault raised after reading on.
+    ErrorPlace placeAt(std::uint64_t pos) const { return {file_, section_, origin_ + pos}; }
     [[noreturn]] void fail(ErrorKind kind, const std::string& detail) const;
+
+    // The details of the reader's own ReadPastEnd errors, for a reader that notes a fault and
+    // leaves its caller to raise it: a read of `needed` bytes, a count of records.
+    static std::string ShortReadText(std::uint64_t needed, std::uint64_t left);
+    static std::string CountPastEndText(std::uint64_t count, std::uint64_t recordSize, std::uint64_t left);
 
 private:
     void need(std::uint64_t n) const;

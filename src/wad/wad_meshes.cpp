@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "formats/record_sizes.h"
+#include "formats/level_mesh.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "wad/face_textures.h"
@@ -14,28 +14,16 @@ namespace vosk {
 
 namespace {
 
-// One level mesh: its fixed parts as views into the mesh data, its faces as polygons.
-struct LevelMesh {
-    std::span<const std::uint8_t> centreAndRadius;  // 6 + 4 bytes
-    std::int16_t vertexCount = 0;
-    std::span<const std::uint8_t> vertices;
-    std::int16_t normalCount = 0;
-    std::span<const std::uint8_t> normalsOrShades;
+// One level mesh: its parts as the mesh reader found them, its faces as polygons.
+struct SourceMesh {
+    LevelMesh parts;
     std::vector<WadPolygon> polygons;
     int quads = 0;  // textured and coloured
-    std::uint32_t size = 0;
 };
-
-std::int16_t ReadCount(ByteReader& in, const char* what) {
-    std::int16_t n = in.i16();
-    if (n < 0) in.fail(ErrorKind::DamagedData, std::string(what) + " is negative (" + std::to_string(n) + ")");
-    return n;
-}
 
 class MeshConverter {
 public:
-    MeshConverter(const LoadedLevel& level)
-        : level_(level), tr4Layout_(sizes::IsTr4Family(level.version)), samples_(SamplesOf(level)) {}
+    MeshConverter(const LoadedLevel& level) : level_(level), samples_(SamplesOf(level)) {}
 
     // Faces whose texture is no rectangle on its page, given the nearest corners.
     std::size_t inexactFaces() const { return inexact_; }
@@ -43,44 +31,35 @@ public:
     std::uint16_t sampleZeroCopy() const { return sampleZeroCopy_; }
     std::size_t meshesGivenShades() const { return givenShades_; }
 
-    LevelMesh Read(ByteReader& in) {
-        LevelMesh m;
-        const std::size_t start = in.pos();
-        m.centreAndRadius = in.bytes(10);
-        m.vertexCount = ReadCount(in, "vertex count");
-        m.vertices = in.bytes(in.requireRecords(static_cast<std::uint64_t>(m.vertexCount), 6));
-        m.normalCount = in.i16();
-        // Positive: normals of 6 bytes; zero or negative: minus that many shade words, a 16-bit
-        // count, so -32768 has none.
-        const std::uint64_t normalBytes =
-            m.normalCount > 0 ? std::uint64_t(m.normalCount) * 6
-                              : std::uint64_t(CheckedI16(-std::int32_t{m.normalCount}, "shade count", in.place())) * 2;
-        m.normalsOrShades = in.bytes(normalBytes);
-
-        ReadFaces(in, m, kShapeRectangle, true);
-        ReadFaces(in, m, kShapeTriangle, true);
-        if (!tr4Layout_) {
-            ReadFaces(in, m, kShapeRectangle, false);
-            ReadFaces(in, m, kShapeTriangle, false);
+    // Reads the mesh at the reader's position. The checks come in the order of the bytes: a
+    // damaged face list after a face with a bad texture index reports the texture index.
+    SourceMesh Read(ByteReader& in) {
+        const MeshRead read = ReadLevelMesh(in, level_.version);
+        SourceMesh m{read.mesh, {}, 0};
+        // A zero or negative normal count is minus that many shade words, a 16-bit count, so
+        // -32768 has none.
+        if (m.parts.normals.count == INT16_MIN) {
+            CheckedI16(-std::int32_t{INT16_MIN}, "shade count", in.placeAt(m.parts.normals.at));
         }
-        if ((in.pos() - start) % 4 != 0) in.skip(2);  // filler
-        m.size = static_cast<std::uint32_t>(in.pos() - start);
+        for (const MeshFaceList& list : m.parts.faceListsRead()) ReadFaces(in, list, m);
+        if (read.fault) RaiseFault(in, m.parts, *read.fault);
         return m;
     }
 
-    void Write(ByteWriter& out, const LevelMesh& m, std::size_t index) {
-        out.bytes(m.centreAndRadius);
-        out.i16(m.vertexCount);
-        out.bytes(m.vertices);
-        if (m.vertexCount > 0 && m.normalCount == 0) {
+    void Write(ByteWriter& out, const SourceMesh& m, std::size_t index) {
+        const LevelMesh& parts = m.parts;
+        out.bytes(parts.centreAndRadius);
+        out.i16(parts.vertices.count);
+        out.bytes(parts.vertices.records);
+        if (parts.vertices.count > 0 && parts.normals.count == 0) {
             // Readers need a normal or a shade per vertex; the level gives neither, so the mesh
             // is lit evenly, at full light.
-            out.i16(static_cast<std::int16_t>(-m.vertexCount));
-            for (std::int16_t v = 0; v < m.vertexCount; ++v) out.i16(kFullLightShade);
+            out.i16(static_cast<std::int16_t>(-parts.vertices.count));
+            for (std::int16_t v = 0; v < parts.vertices.count; ++v) out.i16(kFullLightShade);
             ++givenShades_;
         } else {
-            out.i16(m.normalCount);
-            out.bytes(m.normalsOrShades);
+            out.i16(parts.normals.count);
+            out.bytes(parts.normals.records);
         }
         out.i16(CheckedI16(static_cast<std::int64_t>(m.polygons.size()),
                            ("polygon count of mesh " + std::to_string(index)).c_str()));
@@ -97,22 +76,37 @@ public:
     }
 
 private:
-    // Reads one face list into polygons. Textured faces get the texture word that puts each of
-    // their corners on the texel the level gave it (the corners turned where needed); coloured
-    // faces (TR1-TR3) get texture and effects 0.
-    std::int16_t ReadFaces(ByteReader& in, LevelMesh& m, std::uint16_t shape, bool textured) {
-        const bool quad = shape == kShapeRectangle;
-        const int corners = quad ? 4 : 3;
-        const std::int16_t count = ReadCount(in, quad ? "rectangle count" : "triangle count");
-        const std::uint64_t faceBytes = 2 * (corners + 1) + (tr4Layout_ ? 2 : 0);
-        in.requireRecords(static_cast<std::uint64_t>(count), faceBytes);
-        for (std::int16_t i = 0; i < count; ++i) {
+    // The extractor's words for a fault: its own for a negative count, the byte reader's
+    // otherwise, normals taken as one block of bytes.
+    [[noreturn]] static void RaiseFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
+        if (f.kind == MeshFaultKind::NegativeCount) {
+            const char* what = f.part == MeshPart::Vertices         ? "vertex count"
+                               : m.faces[f.faceList].corners == 4 ? "rectangle count"
+                                                                  : "triangle count";
+            throw LevelError(ErrorKind::DamagedData,
+                             std::string(what) + " is negative (" + std::to_string(f.count) + ")", in.placeAt(f.at));
+        }
+        if (f.part == MeshPart::Normals && f.kind == MeshFaultKind::CountPastEnd) {
+            throw LevelError(ErrorKind::ReadPastEnd, ByteReader::ShortReadText(f.records * f.recordSize, f.left),
+                             in.placeAt(f.at));
+        }
+        RaisePastEnd(in, f);
+    }
+
+    // One face list into polygons. Textured faces get the texture word that puts each of their
+    // corners on the texel the level gave it (the corners turned where needed); coloured faces
+    // (TR1-TR3) get texture and effects 0. A texture error names the place just after its face.
+    void ReadFaces(const ByteReader& mesh, const MeshFaceList& list, SourceMesh& m) {
+        const bool quad = list.corners == 4;
+        const std::uint16_t shape = quad ? kShapeRectangle : kShapeTriangle;
+        ByteReader in = RecordsOf(mesh, list.list);
+        for (std::int16_t i = 0; i < list.list.count; ++i) {
             WadPolygon p;
             p.shape = shape;
-            for (int c = 0; c < corners; ++c) p.vertices[c] = in.u16();
+            for (int c = 0; c < list.corners; ++c) p.vertices[c] = in.u16();
             const std::uint16_t word = in.u16();
-            if (tr4Layout_) p.effects = in.u16();
-            if (textured) {
+            if (list.effects) p.effects = in.u16();
+            if (list.textured) {
                 Place(in, p, word, quad);
             } else {
                 p.effects = 0;
@@ -120,7 +114,6 @@ private:
             m.quads += quad;
             m.polygons.push_back(p);
         }
-        return count;
     }
 
     void Place(const ByteReader& in, WadPolygon& p, std::uint16_t index, bool quad) {
@@ -161,7 +154,6 @@ private:
     }
 
     const LoadedLevel& level_;
-    bool tr4Layout_;
     std::vector<TextureSample> samples_;
     std::size_t inexact_ = 0;
     std::size_t mirroredOnZero_ = 0;
@@ -176,7 +168,7 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
     report.WriteLog("Building meshes table");
     MeshConverter converter(level);
     ByteReader in(level.meshData, "mesh data");
-    std::vector<LevelMesh> meshes;
+    std::vector<SourceMesh> meshes;
     WadMeshes result;
     // The table grows with the level: every mesh up to the end of the mesh data is taken.
     while (!in.atEnd()) {
@@ -186,7 +178,7 @@ WadMeshes ConvertMeshes(const LoadedLevel& level, Reporter& report) {
         // The table grows with the level, but the number of meshes stays a 16-bit count.
         CheckedI16(static_cast<std::int64_t>(meshes.size()), "number of meshes", in.place());
         result.starts.push_back({oldOffset, 0});
-        result.levelSizes.push_back(meshes.back().size);
+        result.levelSizes.push_back(static_cast<std::uint32_t>(meshes.back().parts.size));
     }
     report.WriteLog("Number of meshes: " + std::to_string(meshes.size()));
     report.SetProgress(33);

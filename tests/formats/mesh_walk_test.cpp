@@ -95,6 +95,50 @@ TEST(WalkMeshes, DamagedMeshDataNamesTheOffset) {
     }
 }
 
+// The walker names a negative count by its list, at the count, and gives the byte reader's words
+// for a count past the end, after it.
+TEST(WalkMeshes, DamagedCountsKeepTheWalkersWords) {
+    struct Case {
+        LevelVersion version;
+        std::size_t at;  // the damaged word, in the mesh
+        std::int16_t value;
+        ErrorKind kind;
+        const char* detail;
+        std::uint64_t offset;  // in the mesh
+    };
+    const Case cases[] = {
+        {LevelVersion::Tr1, 10, -2, ErrorKind::DamagedData, "negative vertex count -2", 10},
+        {LevelVersion::Tr1, 20, -1, ErrorKind::DamagedData, "negative textured rectangle count -1", 20},
+        {LevelVersion::Tub, 22, -1, ErrorKind::DamagedData, "negative textured triangle count -1", 22},
+        {LevelVersion::Tr2, 24, -1, ErrorKind::DamagedData, "negative coloured rectangle count -1", 24},
+        {LevelVersion::Tr3, 26, -3, ErrorKind::DamagedData, "negative coloured triangle count -3", 26},
+        {LevelVersion::Tr4, 20, -1, ErrorKind::DamagedData, "negative rectangle count -1", 20},
+        {LevelVersion::Tr5, 22, -1, ErrorKind::DamagedData, "negative triangle count -1", 22},
+        {LevelVersion::Tr1, 18, 5, ErrorKind::ReadPastEnd,
+         "count 5 of 6-byte records needs more than the 8 bytes left", 20},
+        {LevelVersion::Tr4, 18, -5, ErrorKind::ReadPastEnd,
+         "count 5 of 2-byte records needs more than the 4 bytes left", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        // One vertex, no light, every face list empty: 28 bytes in TR1-TR3, 24 in TR4/TR5.
+        ByteWriter w;
+        w.fill(10, 0);
+        w.i16(1);
+        w.fill(6, 0);
+        w.fill(c.version >= LevelVersion::Tr4 ? 6 : 10, 0);
+        StoreU16(w.data().data() + c.at, static_cast<std::uint16_t>(c.value));
+        try {
+            WalkMeshes(w.data(), c.version, "level", 1000);
+            ADD_FAILURE() << "no error";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.detail(), c.detail);
+            EXPECT_EQ(e.place().offset, 1000 + c.offset);
+        }
+    }
+}
+
 TEST(CheckMeshPointers, WarnsAboutPointersOffAMeshStart) {
     std::uint64_t size0 = 0;
     std::vector<std::uint8_t> data = fixture::MeshBytes(LevelVersion::Tr5, &size0);

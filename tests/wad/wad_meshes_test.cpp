@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
@@ -69,6 +70,17 @@ struct Recorded {
     RecordingSink rec;
     Recorded() { log.addSink(rec); }
 };
+
+// The error ConvertMeshes raises for `level`; none when it converts.
+std::optional<LevelError> ConversionError(const LoadedLevel& level) {
+    Recorded r;
+    try {
+        ConvertMeshes(level, r.log);
+    } catch (const LevelError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
 
 // Reads the polygons of the converted mesh at `offset`.
 struct WadPoly {
@@ -331,15 +343,67 @@ TEST(WadMeshes, InconsistentMeshDataStopsTheConversion) {
         SCOPED_TRACE(c.what);
         LoadedLevel level = LevelWith(c.version, {tri});
         c.damage(level);
-        Recorded r;
-        try {
-            ConvertMeshes(level, r.log);
-            ADD_FAILURE() << "accepted";
-        } catch (const LevelError& e) {
-            EXPECT_EQ(e.kind(), c.kind);
-            EXPECT_EQ(e.place().file, "mesh data");
-            EXPECT_EQ(e.place().section, "mesh 0");
+        const std::optional<LevelError> e = ConversionError(level);
+        ASSERT_TRUE(e) << "accepted";
+        EXPECT_EQ(e->kind(), c.kind);
+        EXPECT_EQ(e->place().file, "mesh data");
+        EXPECT_EQ(e->place().section, "mesh 0");
+    }
+}
+
+// The extractor words a damaged mesh its own way, names it by its number and checks its bytes
+// in order: a bad texture index comes before a damaged face list after it.
+TEST(WadMeshes, DamagedMeshesKeepTheExtractorsWords) {
+    struct Case {
+        const char* what;
+        LevelVersion version;
+        std::function<void(LoadedLevel&)> damage;  // of the second mesh, 48 bytes in
+        ErrorKind kind;
+        const char* detail;      // nullptr: not pinned here
+        std::uint64_t offset;    // in the second mesh
+    };
+    const auto store = [](LoadedLevel& l, std::size_t at, std::int16_t v) {
+        StoreU16(l.meshData.data() + 48 + at, static_cast<std::uint16_t>(v));
+    };
+    // Three vertices and one textured triangle: 46 bytes and filler in TR4/TR5, 48 in TR1-TR3.
+    const Case cases[] = {
+        {"a negative vertex count", LevelVersion::Tr4, [&](LoadedLevel& l) { store(l, 10, -1); },
+         ErrorKind::DamagedData, "vertex count is negative (-1)", 12},
+        {"a negative triangle count", LevelVersion::Tr5, [&](LoadedLevel& l) { store(l, 34, -4); },
+         ErrorKind::DamagedData, "triangle count is negative (-4)", 36},
+        {"normals past the end, as bytes", LevelVersion::Tr4, [&](LoadedLevel& l) { store(l, 30, 20); },
+         ErrorKind::ReadPastEnd, "needs 120 bytes, 16 left", 32},
+        {"shades past the end, as a count", LevelVersion::Tr4, [&](LoadedLevel& l) { store(l, 30, -20); },
+         ErrorKind::ReadPastEnd, "needs 40 bytes, 16 left", 32},
+        {"-32768 shades, an overflow before the bytes run out", LevelVersion::Tr4,
+         [&](LoadedLevel& l) { store(l, 30, -32768); }, ErrorKind::Overflow, nullptr, 32},
+        {"a triangle past the end", LevelVersion::Tr4, [&](LoadedLevel& l) { store(l, 34, 2); },
+         ErrorKind::ReadPastEnd, "count 2 of 10-byte records needs more than the 12 bytes left", 36},
+        {"a negative coloured rectangle count", LevelVersion::Tr2, [&](LoadedLevel& l) { store(l, 44, -1); },
+         ErrorKind::DamagedData, "rectangle count is negative (-1)", 46},
+        {"a bad texture index before the damaged coloured list", LevelVersion::Tr2,
+         [&](LoadedLevel& l) {
+             store(l, 44, -1);
+             store(l, 42, 8);  // the triangle's texture word
+         },
+         ErrorKind::IndexOutOfRange, "triangle texture index 8 lies outside the 8 object textures", 44},
+    };
+    MeshSpec tri;
+    tri.triangles = {{{0, 1, 2}, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedLevel level = LevelWith(c.version, {tri, tri});
+        ASSERT_EQ(level.meshData.size(), 96u);
+        c.damage(level);
+        const std::optional<LevelError> e = ConversionError(level);
+        ASSERT_TRUE(e) << "accepted";
+        EXPECT_EQ(e->kind(), c.kind) << e->what();
+        if (c.detail) {
+            EXPECT_EQ(e->detail(), c.detail);
         }
+        EXPECT_EQ(e->place().file, "mesh data");
+        EXPECT_EQ(e->place().section, "mesh 1");
+        EXPECT_EQ(e->place().offset, 48 + c.offset);
     }
 }
 

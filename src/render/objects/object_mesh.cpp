@@ -2,18 +2,12 @@
 
 #include <string>
 
-#include "formats/record_sizes.h"
+#include "formats/level_mesh.h"
 #include "support/byte_reader.h"
 
 namespace vosk::render {
 
 namespace {
-
-std::int16_t Count(ByteReader& in, const char* what) {
-    const std::int16_t n = in.i16();
-    if (n < 0) in.fail(ErrorKind::DamagedData, std::string(what) + " count is negative (" + std::to_string(n) + ")");
-    return n;
-}
 
 Vec3 ReadVec(ByteReader& in) {
     Vec3 v;
@@ -23,17 +17,24 @@ Vec3 ReadVec(ByteReader& in) {
     return v;
 }
 
-void ReadFaces(ByteReader& in, ObjectMesh& mesh, int corners, bool textured, bool withEffects) {
-    const std::int16_t n = Count(in, corners == 4 ? "rectangle" : "triangle");
-    const std::uint64_t faceBytes = 2u * static_cast<std::uint64_t>(corners + 1) + (withEffects ? 2 : 0);
-    in.requireRecords(static_cast<std::uint64_t>(n), faceBytes);
-    for (std::int16_t i = 0; i < n; ++i) {
+// The preview's words for a fault: its own for a negative count, the byte reader's otherwise.
+[[noreturn]] void RaiseFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
+    if (f.kind != MeshFaultKind::NegativeCount) RaisePastEnd(in, f);
+    const char* what = f.part == MeshPart::Vertices ? "vertex" : m.faces[f.faceList].corners == 4 ? "rectangle"
+                                                                                                 : "triangle";
+    throw LevelError(ErrorKind::DamagedData, std::string(what) + " count is negative (" + std::to_string(f.count) + ")",
+                     in.placeAt(f.at));
+}
+
+void AddFaces(ObjectMesh& mesh, const ByteReader& at, const MeshFaceList& list) {
+    ByteReader in = RecordsOf(at, list.list);
+    for (std::int16_t i = 0; i < list.list.count; ++i) {
         MeshFace f;
-        f.corners = static_cast<std::uint8_t>(corners);
-        f.textured = textured;
-        for (int c = 0; c < corners; ++c) f.vertices[c] = in.u16();
+        f.corners = list.corners;
+        f.textured = list.textured;
+        for (int c = 0; c < list.corners; ++c) f.vertices[c] = in.u16();
         f.texture = in.u16();
-        if (withEffects) in.skip(2);
+        if (list.effects) in.skip(2);
         mesh.faces.push_back(f);
     }
 }
@@ -49,42 +50,25 @@ ObjectMesh ReadObjectMesh(const LoadedLevel& level, std::uint32_t offset) {
                                                 std::to_string(level.meshData.size()) + " bytes)");
     }
     in.seek(offset);
-    ObjectMesh mesh;
-    in.skip(6 + 4);  // centre, radius
-    const std::int16_t vertices = Count(in, "vertex");
-    in.requireRecords(static_cast<std::uint64_t>(vertices), 6);
-    mesh.vertices.reserve(static_cast<std::size_t>(vertices));
-    for (std::int16_t i = 0; i < vertices; ++i) mesh.vertices.push_back(ReadVec(in));
+    const MeshRead read = ReadLevelMesh(in, level.version);
+    const LevelMesh& m = read.mesh;
+    // The preview stops at the last face: filler that does not fit is no reason to draw nothing.
+    if (read.fault && read.fault->part != MeshPart::Filler) RaiseFault(in, m, *read.fault);
 
-    // Positive: that many normals; zero or negative: minus that many shade words. Normals or
-    // shades that do not match the vertices one to one light nothing: they are stepped over
+    ObjectMesh mesh;
+    ByteReader vertices = RecordsOf(in, m.vertices);
+    mesh.vertices.reserve(static_cast<std::size_t>(m.vertices.count));
+    for (std::int16_t i = 0; i < m.vertices.count; ++i) mesh.vertices.push_back(ReadVec(vertices));
+
+    // Normals or shades that do not match the vertices one to one light nothing: they are left
     // unread, as a moveable may name the same mesh 65535 times.
-    const std::int16_t normals = in.i16();
-    if (normals > 0) {
-        in.requireRecords(static_cast<std::uint64_t>(normals), 6);
-        if (normals == vertices) {
-            for (std::int16_t i = 0; i < normals; ++i) mesh.normals.push_back(ReadVec(in));
-        } else {
-            in.skip(6 * static_cast<std::uint64_t>(normals));
-        }
-    } else {
-        const auto shades = static_cast<std::uint64_t>(-std::int32_t{normals});
-        in.requireRecords(shades, 2);
-        if (shades == static_cast<std::uint64_t>(vertices)) {
-            for (std::uint64_t i = 0; i < shades; ++i) mesh.shades.push_back(in.i16());
-        } else {
-            in.skip(2 * shades);
-        }
+    ByteReader normals = RecordsOf(in, m.normals);
+    if (m.normals.count > 0 && m.normals.count == m.vertices.count) {
+        for (std::int16_t i = 0; i < m.normals.count; ++i) mesh.normals.push_back(ReadVec(normals));
+    } else if (m.normals.count <= 0 && -std::int32_t{m.normals.count} == m.vertices.count) {
+        for (std::int16_t i = 0; i < m.vertices.count; ++i) mesh.shades.push_back(normals.i16());
     }
-    if (sizes::IsTr4Family(level.version)) {
-        ReadFaces(in, mesh, 4, true, true);
-        ReadFaces(in, mesh, 3, true, true);
-    } else {
-        ReadFaces(in, mesh, 4, true, false);
-        ReadFaces(in, mesh, 3, true, false);
-        ReadFaces(in, mesh, 4, false, false);
-        ReadFaces(in, mesh, 3, false, false);
-    }
+    for (const MeshFaceList& list : m.faceListsRead()) AddFaces(mesh, in, list);
     return mesh;
 }
 

@@ -304,5 +304,49 @@ TEST(DamagedMeshes, RaiseLevelErrorsInsteadOfReadingPastTheirData) {
     }
 }
 
+// The preview words a damaged mesh its own way and names the mesh by its offset; a mesh whose
+// filler is cut off at the end of the mesh data still draws.
+TEST(DamagedMeshes, NameTheMeshAndKeepThePreviewsWords) {
+    struct Case {
+        const char* what;
+        std::size_t word;  // of the mesh, counted in 16-bit words
+        std::int16_t value;
+        std::size_t cut;  // bytes cut off the end of the mesh data
+        const char* detail;
+        std::uint64_t offset;  // in the mesh
+    };
+    // One vertex, one shade, one textured triangle: 38 bytes, the 2 filler bytes left out.
+    const Case cases[] = {
+        {"a negative vertex count", 5, -5, 0, "vertex count is negative (-5)", 12},
+        {"a negative coloured triangle count", 18, -1, 0, "triangle count is negative (-1)", 38},
+        {"vertices past the end", 5, 300, 0, "count 300 of 6-byte records needs more than the 26 bytes left", 12},
+        {"shades past the end", 9, -40, 0, "count 40 of 2-byte records needs more than the 18 bytes left", 20},
+        {"the coloured triangle count cut off", 0, 0, 2, "needs 2 bytes, 0 left", 36},
+        {"no filler at the end of the mesh data", 0, 0, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedLevel level;
+        level.version = LevelVersion::Tr1;
+        level.meshData.assign(8, 0);
+        const std::uint32_t at = AppendMesh(level, 1, 1, -1);
+        ASSERT_EQ(level.meshData.size(), at + 38u);
+        if (c.word != 0) StoreI16(level, at + 2 * c.word, c.value);
+        level.meshData.resize(level.meshData.size() - c.cut);
+        try {
+            const ObjectMesh mesh = ReadObjectMesh(level, at);
+            EXPECT_EQ(c.detail, nullptr) << "drawn";
+            EXPECT_EQ(mesh.faces.size(), 1u);
+            EXPECT_EQ(mesh.shades.size(), 1u);
+        } catch (const LevelError& e) {
+            ASSERT_NE(c.detail, nullptr) << e.what();
+            EXPECT_EQ(e.detail(), c.detail);
+            EXPECT_EQ(e.place().file, "level");
+            EXPECT_EQ(e.place().section, "mesh at 8");
+            EXPECT_EQ(e.place().offset, at + c.offset);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vosk::render
