@@ -652,14 +652,17 @@ void ConvertFormTest::commandLineConvertsTheListedLevel() {
     QVERIFY(std::filesystem::exists(h.levels / "one.tr2"));
     QVERIFY(h.dialogs.messages.empty());
 
-    // A conversion that stops early ends with a failure status.
-    h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), (h.levels / "x.tr2").string())}));
-    h.exits.clear();
-    h.dialogs.messages.clear();
-    h.start({QStringLiteral("0")});
-    QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
-    QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
-    QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
+    // A conversion that stops early ends with a failure status; one whose error the window
+    // would show in a box (a new level in a missing folder) puts no box in a script's way.
+    for (const std::filesystem::path& newLevel : {h.levels / "x.tr2", h.levels / "no such folder" / "x.tr2"}) {
+        h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), newLevel.string())}));
+        h.exits.clear();
+        h.dialogs.messages.clear();
+        h.start({QStringLiteral("0")});
+        QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+        QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
+        QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
+    }
 }
 
 void ConvertFormTest::commandLineRefusesAnIndexOutsideTheList() {
