@@ -5,6 +5,8 @@
 #include <optional>
 #include <regex>
 
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
 #include "wad/wad_reader.h"
 #include "wad/wad_writer.h"
 #include "test_support/program_run.h"
@@ -147,4 +149,47 @@ TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle)
                   std::string::npos)
             << flagged.err;
     }
+}
+
+// Damaged records as real title levels hold them in objects they never use: written as they
+// stand, named in the log one line per moveable, and told by --check as warnings only.
+TEST(PelloxCli, DamagedAnimationRecordsAreNamedAndOnlyWarnedOf) {
+    const fs::path dir = FreshDir("cli_damaged");
+    gen::Level g = gen::Generate({.version = LevelVersion::Tr4, .seed = 5});
+    ASSERT_EQ(g.moveables[0].animation, 0);  // Lara's animations start at the first
+    std::uint8_t* lara = &g.animations[0];
+    StoreU16(lara + 26, 65535);  // end frame, over the record's few keyframes
+    StoreU16(lara + 28, 60000);  // next animation: none of the level's
+    StoreU16(lara + 36, 65535);  // command count, past the command table
+    StoreU16(&g.animations[40 + 36], 43690);
+    const std::string level = WriteLevel(g, dir, 5);
+    const std::string wad = (dir / "set.wad").string();
+
+    CliRun run = Cli(level + " " + wad, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string laraLine =
+        R"(\] Warning: moveable 0 \(slot 0\) animation 0: 65535 commands from word \d+ run past the )" +
+        std::to_string(g.animCommands.size()) +
+        R"( command words, end frame 65535 \(from 0 at rate 1\) over \d keyframes, next animation 60000 of the set lies )"
+        R"(outside the moveable's \d+ to \d+; animation 1: 43690 commands from word \d+ run past the \d+ command words\n)";
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(laraLine))) << run.out;
+    // One line for Lara, none for the moveables whose records are whole.
+    std::size_t warnings = 0;
+    for (std::size_t at = run.out.find("] Warning: "); at != std::string::npos; at = run.out.find("] Warning: ", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u);
+
+    CliRun check = Cli("--check " + wad, dir);
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_TRUE(std::regex_search(check.err, std::regex("^pellox-cli: Warning: moveable 0 \\(slot 0\\) animation 0: 65535 commands")))
+        << check.err;
+    // The records are written as they stand.
+    Log quiet;
+    const std::optional<WadContents> contents = ReadWad(wad, quiet);
+    ASSERT_TRUE(contents.has_value());
+    const std::uint8_t* first = &contents->animations.bytes[std::size_t{contents->moveables[0].animation} * 40];
+    EXPECT_EQ(LoadU16(first + 26), 65535);
+    EXPECT_EQ(LoadU16(first + 28), 60000);
+    EXPECT_EQ(LoadU16(first + 36), 65535);
 }

@@ -172,8 +172,16 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     const bool tr1Frames = v == LevelVersion::Tr1 || v == LevelVersion::Tub;
     std::set<std::uint32_t> used{0};
     int animIndex = 0, stateChangeIndex = 0;
-    for (int j = 0; j < std::max(0, o.moveables); ++j) {
-        Moveable m;
+    // Animations and their frames are laid down in this order of moveables.
+    const int moveableCount = std::max(0, o.moveables);
+    std::vector<int> order;
+    if (o.lastMoveableAnimatedFirst && moveableCount > 0) order.push_back(moveableCount - 1);
+    for (int j = 0; j < moveableCount; ++j) {
+        if (!o.lastMoveableAnimatedFirst || j != moveableCount - 1) order.push_back(j);
+    }
+    std::vector<Moveable> made(static_cast<std::size_t>(moveableCount));
+    for (int j : order) {
+        Moveable& m = made[static_cast<std::size_t>(j)];
         if (j > 0) {  // the first moveable is Lara (object ID 0); the others distinct slots
             do m.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
             while (!used.insert(m.objectId).second);
@@ -190,7 +198,8 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
         m.frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
         m.animation = static_cast<std::uint16_t>(animIndex);
 
-        const int animCount = rng.irange(1, 2);
+        const int animCount = o.animationCounts.empty() ? rng.irange(1, 2)
+                                                        : o.animationCounts.at(static_cast<std::size_t>(j));
         for (int a = 0; a < animCount; ++a) {
             const int rotations = std::max<int>(1, m.meshCount);
             // Box and offset, then (TR1) the rotation count, and the rotations.
@@ -225,8 +234,8 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
                          m.animation, withStateChange ? 1 : 0, stateChangeOffset, commands, commandOffset, rng);
             ++animIndex;
         }
-        level.moveables.push_back(m);
     }
+    level.moveables = std::move(made);
     // Moveables whose animation indices do not rise with them, as levels hold: two swapped (the
     // later one starts before the earlier), one with no animations (65535) right after Lara,
     // and one at the end sharing the animations of the moveable after Lara's.
