@@ -100,6 +100,10 @@ std::vector<std::string> KeyframeProblems(const SetAnimationView& set) {
         const std::uint64_t first = LoadU32(r) / 2, size = r[kFrameSize];
         const std::uint32_t next = n + 1 < count ? LoadU32(r + kWadAnimationBytes) : static_cast<std::uint32_t>(set.frames.size());
         const std::string which = "animation " + Str(n);
+        if (LoadU32(r) > set.frames.size()) {
+            inside[n] = false;  // an offset past the frames is a fault of its own (CheckWadContents)
+            continue;
+        }
         if (size == 0) {
             if (next != LoadU32(r)) {
                 out.push_back(which + " has a keyframe size of 0 over " + Str(static_cast<std::uint32_t>(next - LoadU32(r))) +

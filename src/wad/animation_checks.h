@@ -31,7 +31,8 @@ std::uint64_t ReaderKeyframeCount(const SetAnimationView& set, std::size_t n);
 // Where the frames stop a load: a keyframe size of 0 over keyframe bytes, keyframes that run
 // past the frames (a span wrapped below zero among them), a keyframe size smaller than the box,
 // the offset and one word for each mesh of a moveable the animation belongs to, a rotation
-// read past the frames. One line each.
+// read past the frames. One line each. A frame offset past the frames is not named here: the
+// set's check names it on its own.
 std::vector<std::string> KeyframeProblems(const SetAnimationView& set);
 
 // Records of each moveable a reader would clamp or skip: commands that run past the command

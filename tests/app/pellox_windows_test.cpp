@@ -61,10 +61,15 @@ struct Harness {
     FakeDialogs dialogs;
     std::unique_ptr<PelloxLogWindow> logWindow;
 
-    explicit Harness(bool withData = true) {
+    // `shipped`: name files the build made, copied over the test's own before the start.
+    explicit Harness(bool withData = true, std::initializer_list<const char*> shipped = {}) {
         root = std::filesystem::path(dir.path().toStdString());
         std::filesystem::create_directories(root / "program");
         if (withData) WriteDataFiles(root / "program");
+        for (const char* file : shipped) {
+            std::filesystem::copy_file(std::filesystem::path(VOSK_DATA_DIR) / file, root / "program" / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         logWindow = std::make_unique<PelloxLogWindow>();
         logWindow->start({root / "program", root / "program", &dialogs});
     }
@@ -353,11 +358,7 @@ QTEST_MAIN(PelloxWindowsTest)
 // With the shipped names, a TR2 level's objects show their TR2 names, the TR5 name beside
 // where it differs; the set keeps the TR5 names.
 void PelloxWindowsTest::aTr2LevelShowsItsOwnNamesBesideTheTr5Ones() {
-    Harness h;
-    for (const char* file : {"tr5ids.bin", "tr2ids.bin"}) {
-        std::filesystem::copy_file(std::filesystem::path(VOSK_DATA_DIR) / file, h.root / "program" / file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    Harness h(true, {"tr5ids.bin", "tr2ids.bin"});
     gen::Level level = gen::Generate(SmallLevel(LevelVersion::Tr2));
     QVERIFY(level.moveables.size() >= 2 && level.moveables[0].objectId == 0);
     for (const auto& m : level.moveables) QVERIFY(m.objectId != 15);

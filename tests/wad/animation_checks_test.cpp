@@ -129,9 +129,9 @@ TEST(AnimationChecks, KeyframesAReaderCannotTakeStopTheCheck) {
         // gets a span below zero, which wraps to millions of keyframes.
         {"a span wrapped below zero", {{0}, {2 * kKey}, {kKey}}, 3, 1,
          {"animation 1: 195225785 keyframes of 11 words from word 22 run past the 33 words of frames"}},
-        {"the last record past the frames", {{0}, {5 * kKey}}, 4, 1,
-         {"animation 0: 5 keyframes of 11 words from word 0 run past the 44 words of frames",
-          "animation 1: 195225785 keyframes of 11 words from word 55 run past the 44 words of frames"}},
+        // The second record's offset past the frames is the set check's own fault to name.
+        {"a record before one whose offset lies past the frames", {{0}, {5 * kKey}}, 4, 1,
+         {"animation 0: 5 keyframes of 11 words from word 0 run past the 44 words of frames"}},
         {"a keyframe size of 0 over keyframe bytes", {{0, 1, 0}, {kKey}}, 2, 1,
          {"animation 0 has a keyframe size of 0 over 22 bytes of keyframes"}},
         {"keyframes too short for the moveable's meshes", {{0}, {2 * kKey}}, 4, 3,

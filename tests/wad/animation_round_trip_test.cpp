@@ -129,14 +129,14 @@ std::pair<std::size_t, std::size_t> LevelRange(const gen::Level& g, std::size_t 
 }
 
 // Compares every set record a reader gives each moveable with the level record it came from,
-// its state changes, dispatches and keyframes. Gives how many set records the moveables own.
-std::size_t CompareEachMoveablesAnimations(const gen::Level& g, const WadContents& wad) {
+// its state changes, dispatches and keyframes. Counts the set records the moveables own.
+void CompareEachMoveablesAnimations(const gen::Level& g, const WadContents& wad, std::size_t& owned) {
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < g.moveables.size(); ++i) {
         if (g.moveables[i].meshCount != 0) kept.push_back(i);
     }
     EXPECT_EQ(wad.moveables.size(), kept.size());
-    std::size_t owned = 0;
+    owned = 0;
     for (std::size_t k = 0; k < kept.size() && k < wad.moveables.size(); ++k) {
         SCOPED_TRACE("moveable " + std::to_string(k));
         const std::size_t i = kept[k];
@@ -189,7 +189,6 @@ std::size_t CompareEachMoveablesAnimations(const gen::Level& g, const WadContent
             EXPECT_EQ(keyframes.size(), static_cast<std::size_t>(l.frameEnd - l.frameStart) / l.rate + 1);
         }
     }
-    return owned;
 }
 
 struct Case {
@@ -234,7 +233,9 @@ TEST_P(AnimationRoundTrip, EveryRecordAndKeyframeReadsBackAsTheLevelHoldsIt) {
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_TRUE(DamagedAnimations(*wad).empty()) << DamagedAnimations(*wad).front();
     // Every record of the set is some moveable's, each with its own keyframes, in record order.
-    EXPECT_EQ(CompareEachMoveablesAnimations(g, *wad), wad->animations.count);
+    std::size_t owned = 0;
+    CompareEachMoveablesAnimations(g, *wad, owned);
+    EXPECT_EQ(owned, wad->animations.count);
     for (std::size_t n = 1; n < wad->animations.count; ++n) {
         EXPECT_GT(SetRecord(wad->animations.bytes, n).frameOffset, SetRecord(wad->animations.bytes, n - 1).frameOffset);
     }

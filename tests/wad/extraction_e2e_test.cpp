@@ -133,10 +133,11 @@ std::vector<std::uint8_t> Widened(const gen::Level& g, int a) {
 
 constexpr std::size_t kNextAnimation = 28, kStateChangeCount = 32, kFirstStateChange = 34;
 
-// The record without the two fields a layout renumbers: its next animation and where its
-// state changes start.
+// The record without the three fields a layout renumbers: where its keyframes start, its next
+// animation and where its state changes start.
 std::vector<std::uint8_t> Unnumbered(std::vector<std::uint8_t> rec) {
     for (std::size_t b : {kNextAnimation, kNextAnimation + 1, kFirstStateChange, kFirstStateChange + 1}) rec[b] = 0;
+    std::fill_n(rec.begin(), 4, 0);
     return rec;
 }
 

@@ -161,24 +161,25 @@ TEST(PelloxCli, DamagedAnimationRecordsAreNamedAndOnlyWarnedOf) {
     StoreU16(lara + 26, 65535);  // end frame, over the record's few keyframes
     StoreU16(lara + 28, 60000);  // next animation: none of the level's
     StoreU16(lara + 36, 65535);  // command count, past the command table
+    // Animation 1 is another moveable's, whose animations a third shares: both are named.
     StoreU16(&g.animations[40 + 36], 43690);
     const std::string level = WriteLevel(g, dir, 5);
     const std::string wad = (dir / "set.wad").string();
 
     CliRun run = Cli(level + " " + wad, dir);
     ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string commands = std::to_string(g.animCommands.size()) + " command words";
     const std::string laraLine =
-        R"(\] Warning: moveable 0 \(slot 0\) animation 0: 65535 commands from word \d+ run past the )" +
-        std::to_string(g.animCommands.size()) +
-        R"( command words, end frame 65535 \(from 0 at rate 1\) over \d keyframes, next animation 60000 of the set lies )"
-        R"(outside the moveable's \d+ to \d+; animation 1: 43690 commands from word \d+ run past the \d+ command words\n)";
+        R"(\] Warning: moveable 0 \(slot 0\) animation 0: 65535 commands from word \d+ run past the )" + commands +
+        R"(, end frame 65535 \(from 0 at rate 1\) over \d keyframes, next animation 60000 of the set lies outside )"
+        R"(the moveable's \d+ to \d+\n)";
     EXPECT_TRUE(std::regex_search(run.out, std::regex(laraLine))) << run.out;
-    // One line for Lara, none for the moveables whose records are whole.
-    std::size_t warnings = 0;
-    for (std::size_t at = run.out.find("] Warning: "); at != std::string::npos; at = run.out.find("] Warning: ", at + 1)) {
-        ++warnings;
-    }
-    EXPECT_EQ(warnings, 1u);
+    const std::regex sharedLine(R"(\] Warning: moveable \d+ \(slot \d+\) animation 0: 43690 commands from word \d+ )"
+                                "run past the " + commands + "\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), sharedLine), std::sregex_iterator()), 2);
+    // One line per moveable, none for those whose records are whole.
+    const std::regex anyWarning(R"(\] Warning: )");
+    EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), anyWarning), std::sregex_iterator()), 3);
 
     CliRun check = Cli("--check " + wad, dir);
     EXPECT_EQ(check.exit, 0) << check.err;

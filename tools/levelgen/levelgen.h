@@ -31,7 +31,7 @@ struct GenOptions {
     int meshes = 8;
     int moveables = 4;       // from 4 on, two more: one without animations (65535), one sharing another's
     // Animations per moveable in moveable order (empty: 1 or 2 each, at random).
-    std::vector<int> animationCounts;
+    std::vector<int> animationCounts = {};
     // The last moveable's animations and frames first, then the others' in moveable order, as
     // levels hold where an object's animations were built before Lara's.
     bool lastMoveableAnimatedFirst = false;
