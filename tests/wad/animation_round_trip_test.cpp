@@ -83,7 +83,8 @@ std::vector<std::vector<std::uint16_t>> ReaderKeyframes(const WadContents& wad, 
 
 // The level's keyframes of animation a in the set's layout: from its frame offset to the next
 // greater one. TR1 keyframes become the later layout: the rotation count dropped, each
-// rotation's two words swapped, a zero word at the end.
+// rotation's two words swapped, its top two bits (which TR1 does not read, and which the later
+// layout reads as a one-axis rotation) clear, a zero word at the end.
 std::vector<std::vector<std::uint16_t>> LevelKeyframes(const gen::Level& g, std::size_t a) {
     const Record r = LevelRecord(g, a);
     std::uint32_t next = static_cast<std::uint32_t>(2 * g.frames.size());
@@ -98,7 +99,7 @@ std::vector<std::vector<std::uint16_t>> LevelKeyframes(const gen::Level& g, std:
                                      g.frames.begin() + static_cast<std::ptrdiff_t>(at + size));
         if (sizes::IsTr1Family(g.version)) {
             std::vector<std::uint16_t> later(k.begin(), k.begin() + 9);
-            for (std::size_t w = 10; w + 1 < size; w += 2) later.insert(later.end(), {k[w + 1], k[w]});
+            for (std::size_t w = 10; w + 1 < size; w += 2) later.insert(later.end(), {static_cast<std::uint16_t>(k[w + 1] & 0x3FFF), k[w]});
             later.push_back(0);
             k = later;
         }
@@ -207,8 +208,10 @@ const Case kCases[] = {
     {"Tr5", {.version = LevelVersion::Tr5, .seed = 11}},
     {"Tr1ThirdMoveableFirst",
      {.version = LevelVersion::Tr1, .seed = 3, .moveables = 3, .animationCounts = {1, 2, 4},
-      .lastMoveableAnimatedFirst = true}},
+      .lastMoveableAnimatedFirst = true, .tr1RotationTopBits = true}},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AnimationRoundTrip : public ::testing::TestWithParam<Case> {};
 
@@ -222,6 +225,7 @@ TEST_P(AnimationRoundTrip, EveryRecordAndKeyframeReadsBackAsTheLevelHoldsIt) {
     Extraction x(kDataDir, dir, r.log);
     ASSERT_TRUE(x.Open(WriteLevel(g, dir, c.options.seed)));
     ASSERT_TRUE(x.Save((dir / "set.wad").string()));
+    for (const std::string& line : r.rec.messagesOnly()) EXPECT_NE(line.rfind("Animation ", 0), 0u) << line;
     EXPECT_TRUE(r.rec.hasLine("Animations laid out again so that each moveable keeps its own: " +
                               std::to_string(x.prepared()->animations.size() / kRecord - LevelCount(g)) +
                               " copies made"));

@@ -130,14 +130,15 @@ void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t 
 }
 
 // A TR1 keyframe: box and offset, the rotation count, then each rotation as 10-bit X, Y and Z
-// angles packed in 32 bits, stored low word first.
-void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, Rng& rng) {
+// angles packed in 32 bits, stored low word first; `topBits` fills bits 30 and 31, which the
+// game does not read.
+void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, bool topBits, Rng& rng) {
     for (int w = 0; w < 9; ++w) frames.push_back(static_cast<std::uint16_t>(rng.irange(-512, 512)));
     frames.push_back(static_cast<std::uint16_t>(rotations));
     for (int r = 0; r < rotations; ++r) {
         const std::uint32_t packed = (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 20) |
                                      (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 10) |
-                                     static_cast<std::uint32_t>(rng.irange(0, 1023));
+                                     static_cast<std::uint32_t>(rng.irange(0, 1023)) | (topBits ? 0xC0000000u : 0u);
         frames.push_back(static_cast<std::uint16_t>(packed & 0xFFFF));
         frames.push_back(static_cast<std::uint16_t>(packed >> 16));
     }
@@ -208,7 +209,7 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
             const auto frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
             for (int f = 0; f < frames; ++f) {
                 if (tr1Frames) {
-                    PutTr1Keyframe(level.frames, rotations, rng);
+                    PutTr1Keyframe(level.frames, rotations, o.tr1RotationTopBits, rng);
                     continue;
                 }
                 for (int w = 0; w < frameSize; ++w)

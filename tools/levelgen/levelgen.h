@@ -35,6 +35,9 @@ struct GenOptions {
     // The last moveable's animations and frames first, then the others' in moveable order, as
     // levels hold where an object's animations were built before Lara's.
     bool lastMoveableAnimatedFirst = false;
+    // TR1 and Unfinished Business: bits 30 and 31 of every packed keyframe rotation set. The
+    // games read three 10-bit angles from bits 0-29 and pass over these two.
+    bool tr1RotationTopBits = false;
     int staticMeshes = 3;
     int flybyCameras = 6;    // TR4/TR5
     int boxes = 5;
