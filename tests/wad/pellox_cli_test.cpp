@@ -122,6 +122,27 @@ std::optional<std::size_t> FirstRectangleWordAt(const std::vector<std::uint8_t>&
 
 }  // namespace
 
+// A TR1 level whose third moveable's animations come first (Lara's index 4, the second's 5, the
+// third's 0), with the rotation bits TR1 does not read set: laid out again, it passes.
+TEST(PelloxCli, CheckPassesATr1SetLaidOutAgain) {
+    const fs::path dir = FreshDir("cli_check_tr1_layout");
+    const gen::Level g = gen::Generate({.version = LevelVersion::Tr1, .seed = 3, .moveables = 3,
+                                        .animationCounts = {1, 2, 4}, .lastMoveableAnimatedFirst = true,
+                                        .tr1RotationTopBits = true});
+    ASSERT_EQ(g.moveables[0].animation, 4);
+    ASSERT_EQ(g.moveables[1].animation, 5);
+    ASSERT_EQ(g.moveables[2].animation, 0);
+    const std::string wad = (dir / "set.wad").string();
+    CliRun run = Cli(WriteLevel(g, dir, 3) + " " + wad, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("] Animations laid out again so that each moveable keeps its own: 0 copies made\n"),
+              std::string::npos);
+    EXPECT_EQ(run.out.find(" left out: "), std::string::npos) << run.out;
+    CliRun check = Cli("--check " + wad, dir);
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+}
+
 TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle) {
     for (LevelVersion v : kAllVersions) {
         SCOPED_TRACE(VersionName(v));
@@ -132,6 +153,7 @@ TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle)
         ASSERT_EQ(run.exit, 0) << run.err;
         CliRun check = Cli("--check " + wad, dir);
         EXPECT_EQ(check.exit, 0) << check.err;
+        EXPECT_EQ(check.err, "");  // no problem and no warning
 
         // Bit 15 on top of a rectangle's sample, as a writer that flags mirroring would write it:
         // readers take 0x8005 as sample 32763.
