@@ -19,6 +19,11 @@ const std::uint8_t* Record(const SetAnimationView& set, std::size_t n) { return 
 std::size_t RecordCount(const SetAnimationView& set) { return set.records.size() / kWadAnimationBytes; }
 std::uint16_t Word(std::span<const std::uint8_t> words, std::uint64_t w) { return LoadU16(&words[2 * w]); }
 
+// Where a reader ends record n's keyframes: the next record's offset, or the frames' byte count.
+std::uint32_t NextOffset(const SetAnimationView& set, std::size_t n) {
+    return n + 1 < RecordCount(set) ? LoadU32(Record(set, n + 1)) : static_cast<std::uint32_t>(set.frames.size());
+}
+
 // Operand words after each command type (TR1X src/libtrx/include/libtrx/game/anims/enum.h
 // names the types: 1 move origin x, y, z; 2 jump velocity; 5 sound and 6 effect, each a frame
 // and a number; 3 and 4 none). A type the games do not know has none either.
@@ -85,9 +90,7 @@ std::uint64_t ReaderKeyframeCount(const SetAnimationView& set, std::size_t n) {
     const std::uint8_t* r = Record(set, n);
     const std::uint32_t size = r[kFrameSize];
     if (size == 0) return 0;
-    const std::uint32_t next = n + 1 < RecordCount(set) ? LoadU32(r + kWadAnimationBytes)
-                                                        : static_cast<std::uint32_t>(set.frames.size());
-    return static_cast<std::uint32_t>(next - LoadU32(r)) / (2 * size);
+    return static_cast<std::uint32_t>(NextOffset(set, n) - LoadU32(r)) / (2 * size);
 }
 
 std::vector<std::string> KeyframeProblems(const SetAnimationView& set) {
@@ -97,18 +100,16 @@ std::vector<std::string> KeyframeProblems(const SetAnimationView& set) {
     std::vector<bool> inside(count, true);  // whether the keyframes lie inside the frames
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* r = Record(set, n);
-        const std::uint64_t first = LoadU32(r) / 2, size = r[kFrameSize];
-        const std::uint32_t next = n + 1 < count ? LoadU32(r + kWadAnimationBytes) : static_cast<std::uint32_t>(set.frames.size());
+        const std::uint32_t offset = LoadU32(r);
+        const std::uint64_t first = offset / 2, size = r[kFrameSize];
         const std::string which = "animation " + Str(n);
-        if (LoadU32(r) > set.frames.size()) {
+        if (offset > set.frames.size()) {
             inside[n] = false;  // an offset past the frames is a fault of its own (CheckWadContents)
             continue;
         }
         if (size == 0) {
-            if (next != LoadU32(r)) {
-                out.push_back(which + " has a keyframe size of 0 over " + Str(static_cast<std::uint32_t>(next - LoadU32(r))) +
-                              " bytes of keyframes");
-            }
+            const std::uint32_t span = NextOffset(set, n) - offset;
+            if (span != 0) out.push_back(which + " has a keyframe size of 0 over " + Str(span) + " bytes of keyframes");
             continue;
         }
         const std::uint64_t keyframes = ReaderKeyframeCount(set, n);
@@ -127,8 +128,9 @@ std::vector<std::string> KeyframeProblems(const SetAnimationView& set) {
             const std::uint64_t first = LoadU32(r) / 2, size = r[kFrameSize];
             const std::string which = "animation " + Str(n) + " of moveable " + Str(i);
             if (size < kBoxAndOffset + meshes) {
-                out.push_back(which + " has keyframes of " + Str(size) + " words, too few for the box, the offset and " +
-                              Str(meshes) + (meshes == 1 ? " mesh" : " meshes"));
+                out.push_back(which + " has keyframes of " + Str(size) +
+                              " words, too few for the box, the offset and " + Str(meshes) +
+                              (meshes == 1 ? " mesh" : " meshes"));
                 continue;
             }
             for (std::uint64_t k = 0; k < keyframes; ++k) {

@@ -75,7 +75,9 @@ std::vector<std::vector<std::uint16_t>> ReaderKeyframes(const WadContents& wad, 
     }
     for (std::uint32_t k = 0; k < count; ++k) {
         std::vector<std::uint16_t> keyframe;
-        for (std::uint32_t w = 0; w < size; ++w) keyframe.push_back(LoadU16(&wad.frames.bytes[2 * (offset / 2 + k * size + w)]));
+        for (std::uint32_t w = 0; w < size; ++w) {
+            keyframe.push_back(LoadU16(&wad.frames.bytes[2 * (offset / 2 + k * size + w)]));
+        }
         keyframes.push_back(keyframe);
     }
     return keyframes;
@@ -99,7 +101,9 @@ std::vector<std::vector<std::uint16_t>> LevelKeyframes(const gen::Level& g, std:
                                      g.frames.begin() + static_cast<std::ptrdiff_t>(at + size));
         if (sizes::IsTr1Family(g.version)) {
             std::vector<std::uint16_t> later(k.begin(), k.begin() + 9);
-            for (std::size_t w = 10; w + 1 < size; w += 2) later.insert(later.end(), {static_cast<std::uint16_t>(k[w + 1] & 0x3FFF), k[w]});
+            for (std::size_t w = 10; w + 1 < size; w += 2) {
+                later.insert(later.end(), {static_cast<std::uint16_t>(k[w + 1] & 0x3FFF), k[w]});
+            }
             later.push_back(0);
             k = later;
         }
@@ -177,8 +181,10 @@ void CompareEachMoveablesAnimations(const gen::Level& g, const WadContents& wad,
                 ASSERT_EQ(LoadU16(sc + 2), LoadU16(lc + 2));
                 ASSERT_LE(LoadU16(sc + 4) + LoadU16(sc + 2), static_cast<int>(wad.animDispatches.count));
                 for (int d = 0; d < LoadU16(sc + 2); ++d) {
-                    const std::uint8_t* ld = &g.animDispatches[static_cast<std::size_t>(LoadU16(lc + 4) + d) * 8];
-                    const std::uint8_t* sd = &wad.animDispatches.bytes[static_cast<std::size_t>(LoadU16(sc + 4) + d) * 8];
+                    const std::size_t levelAt = static_cast<std::size_t>(LoadU16(lc + 4) + d) * 8;
+                    const std::size_t setAt = static_cast<std::size_t>(LoadU16(sc + 4) + d) * 8;
+                    const std::uint8_t* ld = &g.animDispatches[levelAt];
+                    const std::uint8_t* sd = &wad.animDispatches.bytes[setAt];
                     EXPECT_EQ(LoadU16(sd), LoadU16(ld));          // low frame
                     EXPECT_EQ(LoadU16(sd + 2), LoadU16(ld + 2));  // high frame
                     EXPECT_EQ(LoadU16(sd + 4), setFirst + (LoadU16(ld + 4) - first));
@@ -267,6 +273,8 @@ TEST(AnimationRoundTrip, RecordsKeptAsTheLevelGivesThemKeepTheirFramesByteForByt
         for (std::size_t a = 0; a < LevelCount(g); ++a) {
             EXPECT_EQ(SetRecord(set.animations, a).frameOffset, LevelRecord(g, a).frameOffset);
         }
-        for (std::size_t i = 0; i < g.moveables.size(); ++i) EXPECT_EQ(set.moveables[i].frameOffset, g.moveables[i].frameOffset);
+        for (std::size_t i = 0; i < g.moveables.size(); ++i) {
+            EXPECT_EQ(set.moveables[i].frameOffset, g.moveables[i].frameOffset);
+        }
     }
 }

@@ -331,7 +331,8 @@ void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
     for (std::size_t k = 0; k < kept.size(); ++k) {
         const auto [first, end] = LevelRange(g.moveables, kept[k], levelCount);
         for (int i = 0; i < end - first; ++i) {
-            const std::uint8_t* rec = &wad.animations.bytes[static_cast<std::size_t>(readers[k].first + i) * kWadAnimationBytes];
+            const std::size_t n = static_cast<std::size_t>(readers[k].first + i);
+            const std::uint8_t* rec = &wad.animations.bytes[n * kWadAnimationBytes];
             const std::vector<std::uint8_t> levelRec = Widened(g, first + i);
             const std::size_t start = LoadU32(rec) / 2, levelStart = LoadU32(levelRec.data()) / 2, length = rec[5];
             const std::size_t keyframes = LoadU16(rec + 26) + 1u;  // frame rate 1, first frame 0

@@ -198,14 +198,17 @@ TEST(PelloxCli, DamagedAnimationRecordsAreNamedAndOnlyWarnedOf) {
     EXPECT_TRUE(std::regex_search(run.out, std::regex(laraLine))) << run.out;
     const std::regex sharedLine(R"(\] Warning: moveable \d+ \(slot \d+\) animation 0: 43690 commands from word \d+ )"
                                 "run past the " + commands + "\n");
-    EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), sharedLine), std::sregex_iterator()), 2);
+    auto count = [&run](const std::regex& line) {
+        return std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), line), std::sregex_iterator());
+    };
+    EXPECT_EQ(count(sharedLine), 2);
     // One line per moveable, none for those whose records are whole.
-    const std::regex anyWarning(R"(\] Warning: )");
-    EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), anyWarning), std::sregex_iterator()), 3);
+    EXPECT_EQ(count(std::regex(R"(\] Warning: )")), 3);
 
     CliRun check = Cli("--check " + wad, dir);
     EXPECT_EQ(check.exit, 0) << check.err;
-    EXPECT_TRUE(std::regex_search(check.err, std::regex("^pellox-cli: Warning: moveable 0 \\(slot 0\\) animation 0: 65535 commands")))
+    EXPECT_TRUE(std::regex_search(
+        check.err, std::regex(R"(^pellox-cli: Warning: moveable 0 \(slot 0\) animation 0: 65535 commands)")))
         << check.err;
     // The records are written as they stand.
     Log quiet;
