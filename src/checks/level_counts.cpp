@@ -8,8 +8,6 @@
 
 namespace vosk {
 
-namespace {
-
 std::uint64_t PageCount(const LevelMap& map, LevelBytes file) {
     if (const SectionInfo* pages = map.find(section::kPages8)) return pages->count;
     const SectionInfo* counts = map.find(section::kPageCounts);
@@ -19,14 +17,14 @@ std::uint64_t PageCount(const LevelMap& map, LevelBytes file) {
     return std::uint64_t{LoadU16(bytes.data())} + LoadU16(bytes.data() + 2) + LoadU16(bytes.data() + 4);
 }
 
-// TR4/TR5: the room pages alone (the first of the three page counts); the new level takes
-// only those from the source.
 std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
     const SectionInfo* counts = map.find(section::kPageCounts);
     if (!counts) return PageCount(map, file);
     auto bytes = map.bytes(*counts, file);
     return bytes.size() < 2 ? 0 : LoadU16(bytes.data());
 }
+
+namespace {
 
 // The object texture numbers named by the animated texture groups.
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {

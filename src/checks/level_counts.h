@@ -17,6 +17,12 @@ struct LimitCount {
     std::int64_t room = -1;  // per-room counts: the room's index
 };
 
+// The level's texture pages: TR1-TR3 its 8-bit pages, TR4/TR5 the sum of its three page counts.
+std::uint64_t PageCount(const LevelMap& map, LevelBytes file);
+// TR4/TR5: the room pages alone (the first of the three page counts); the new level takes
+// only those from the source, and the pages after them that carried static meshes use.
+std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file);
+
 // Every count of the level, level-wide ones first, then each room's.
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file);
 

@@ -11,6 +11,7 @@
 
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
+#include "compiler/static_carry.h"
 #include "compiler/tr5_state.h"
 #include "compiler/object_texture_detour.h"
 #include "formats/level_map.h"
@@ -72,6 +73,7 @@ struct Conversion {
     PlayerPosition lara;                      // reference point of the cinematic frames
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
+    StaticCarry statics;                      // static meshes carried from the source
 
     std::size_t checkWarnings = 0;  // "Warning: " lines of the compatibility check
     std::chrono::steady_clock::time_point start;
