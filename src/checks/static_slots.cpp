@@ -107,17 +107,22 @@ StaticSlotPlan PlanStaticSlots(const NewLevelInputs& in) {
     std::vector<std::uint32_t> lastPages;
     for (std::uint32_t slot : used) {
         std::optional<MeshRecord> mesh = source.meshOf(slot);
+        std::optional<std::uint32_t> lastPage = mesh ? LastPage(*mesh, textures) : std::nullopt;
+        const bool sound = lastPage && *lastPage < sourcePageTotal;
+        // The base's own mesh where it has the same one, or where the source gives none to carry.
+        if (base.statics.count(slot)) {
+            std::optional<MeshRecord> baseMesh = base.meshOf(slot);
+            if (!sound || (baseMesh && baseMesh->vertices == mesh->vertices)) {
+                plan.slotOf[slot] = slot;
+                continue;
+            }
+        }
         if (!source.statics.count(slot)) {
             plan.dropped[slot] = "the source level defines no static mesh in this slot";
             continue;
         }
-        std::optional<std::uint32_t> lastPage = mesh ? LastPage(*mesh, textures) : std::nullopt;
-        if (!mesh || !lastPage || *lastPage >= sourcePageTotal) {
+        if (!sound) {
             plan.dropped[slot] = "its mesh in the source level is damaged";
-            continue;
-        }
-        if (std::optional<MeshRecord> baseMesh = base.meshOf(slot); baseMesh && baseMesh->vertices == mesh->vertices) {
-            plan.slotOf[slot] = slot;  // the base's own mesh
             continue;
         }
         if (*lastPage >= std::max<std::uint64_t>(roomPages, pageRoom)) {

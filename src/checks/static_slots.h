@@ -1,10 +1,11 @@
 #pragma once
 // Which static mesh each room static of a conversion's source names in the new level. A slot
-// the base defines with the same mesh (the same vertices) is kept as it is; any other slot the
-// rooms use is carried from the source into a free slot of the target's static table, keeping
-// its number where that is inside the table and free. What cannot be carried (the source
-// defines no such slot, its mesh is damaged, no slot is free, the target's page limit would be
-// passed) is dropped, and its room statics are removed. The compiler writes the new level by
+// the base defines with the same mesh (the same vertices), or for which the source has no
+// sound mesh to give, keeps the base's; any other slot the rooms use is carried from the
+// source into a free slot of the target's static table, keeping its number where that is
+// inside the table and free. What cannot be carried (the source defines no such slot, its mesh
+// is damaged, no slot is free, the target's page limit would be passed) is dropped, and its
+// room statics are removed. The compiler writes the new level by
 // this plan; the compatibility check reports what it drops.
 
 #include <cstdint>
