@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "checks/static_slots.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
@@ -80,10 +81,15 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     std::set<std::uint16_t> roomTextures;
     for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);
     AddAnimatedTextureNumbers(ReadAnimatedTextureWords(in.source, in.sourceFile), roomTextures);
+    // The static meshes carried from the source bring their textures and pages.
+    const StaticSlotPlan statics = PlanStaticSlots(in);
+    for (const CarriedStatic& s : statics.carried) {
+        for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
+            for (const MeshRecordFace& f : *faces) roomTextures.insert(static_cast<std::uint16_t>(f.texture & 0x7FFF));
+    }
     SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
-    SetCount(counts, LimitKind::TexturePages,
-             PageCount(in.base, in.baseFile) + RoomPageCount(in.source, in.sourceFile));
+    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + statics.sourcePages);
 
     // The TR3 and TR5 room writers drop the static meshes on request.
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) {

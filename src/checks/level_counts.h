@@ -38,8 +38,9 @@ struct NewLevelInputs {
 
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
 // boxes and items from the source (one player with "Erase items"); object textures are the
-// base's followed by the ones the source's rooms and animated textures use; sprites from the
-// base; pages from both.
+// base's followed by the ones the source's rooms, animated textures and carried static meshes
+// use; sprites from the base; pages from both (the source's room pages and the pages after
+// them its carried static meshes are textured from).
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
 
 // The limit of `game` on a kind of count, or nothing when none is established.

@@ -46,6 +46,11 @@ gen::Level Source(std::uint32_t seed) {
         level.staticMeshes[i].mesh = static_cast<std::uint16_t>(i % 2 == 0 ? 0 : 2);  // different meshes
     }
     level.staticMeshes[3].mesh = 3;
+    // Some faces drawn from both sides: TR5 keeps the mark, the older layouts have none.
+    for (std::size_t m : {0, 2, 3}) {
+        for (std::size_t i = 0; i < level.meshes[m].rectangles.size(); i += 2) level.meshes[m].rectangles[i].texture |= 0x8000;
+        for (std::size_t i = 1; i < level.meshes[m].triangles.size(); i += 2) level.meshes[m].triangles[i].texture |= 0x8000;
+    }
     // Several rooms, each slot placed at least once, every placement at its own position.
     int n = 0;
     for (std::size_t r = 0; r < level.rooms.size(); ++r) {
@@ -240,6 +245,8 @@ struct Case {
     Target target;
     BaseStatics base;
 };
+
+void PrintTo(const Case& k, std::ostream* os) { *os << VersionName(k.target.version) << ", base statics: " << Name(k.base); }
 
 class StaticCarry : public testing::TestWithParam<Case> {};
 
