@@ -65,17 +65,20 @@ std::optional<std::uint32_t> LastPage(const MeshRecord& mesh, const std::vector<
 
 std::uint32_t StaticTableSize(LevelVersion v) {
     switch (v) {
-        // TR1X (LostArtefacts/TRX, src/global/types.h, the Tomb1Main sources): GAME_STATIC_ID
-        // STATIC_NUMBER_OF = 50, the size of g_StaticObjects[STATIC_NUMBER_OF].
+        // TR1X (LostArtefacts/TRX, src/global/types.h of its Tomb1Main days): GAME_STATIC_ID
+        // STATIC_NUMBER_OF = 50, the size of g_StaticObjects.
         case LevelVersion::Tr1:
         case LevelVersion::Tub: return 50;
-        // TR2Main (specific/file.cpp static loading into the fixed table of global/vars): 50.
+        // TR2Main global/vars.h: StaticObjects ARRAY_(0x00525C00, STATIC_INFO, [50]) in the
+        // original game (256 only with its FEATURE_EXTENDED_LIMITS).
         case LevelVersion::Tr2: return 50;
-        // TR3: the original game takes slots 0 to 49 (the TR3 room converter's rule, "Max TR3
-        // ID = 49").
+        // Trxyebeep/tomb3 tomb3/game/objects.h: static_types PLANT0 to DEBRIS9,
+        // NUMBER_STATIC_OBJECTS = 50.
         case LevelVersion::Tr3: return 50;
-        // TOMB4 (Trxyebeep/TOMB4 global/types.h static_types: PLANT0 to SHATTER9,
-        // NUMBER_STATIC_OBJECTS = 60); TR5 keeps the same table.
+        // Trxyebeep/TOMB4 TOMB4/global/types.h: static_types PLANT0 to SHATTER9,
+        // NUMBER_STATIC_OBJECTS = 60. No TR5 figure was found (Trxyebeep/TOMB5 keeps its
+        // static table elsewhere); TR5 grew from the TR4 engine, so its table is taken as no
+        // smaller.
         case LevelVersion::Tr4:
         case LevelVersion::Tr5: return 60;
     }

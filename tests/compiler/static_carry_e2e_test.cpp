@@ -272,6 +272,7 @@ TEST_P(StaticCarry, EveryRoomStaticIsDrawnWithTheSourceMeshAndTexels) {
     // Room by room, the new level's statics are the source's in order, less the removed ones.
     const std::vector<PlacedStatic> placed = ReadRoomStatics(out.level.map, out.level.bytes);
     std::size_t next = 0, removed = 0;
+    std::vector<std::string> removals;  // the start of each removal's log line
     std::set<std::uint32_t> carriedSlots;
     std::map<std::uint32_t, std::uint32_t> carriedFrom;  // source slot -> new slot
     for (std::size_t r = 0; r < source.rooms.size(); ++r) {
@@ -279,6 +280,9 @@ TEST_P(StaticCarry, EveryRoomStaticIsDrawnWithTheSourceMeshAndTexels) {
             if (next == placed.size() || placed[next].room != r || placed[next].mesh.X != want.x ||
                 placed[next].mesh.Z != want.z) {
                 ++removed;
+                removals.push_back("Removed the static mesh of slot " + std::to_string(want.meshId) + " in room " +
+                                   std::to_string(r) + " at " + std::to_string(want.x) + " " + std::to_string(want.y) +
+                                   " " + std::to_string(want.z) + ": ");
                 continue;
             }
             const PlacedStatic& got = placed[next++];
@@ -324,18 +328,58 @@ TEST_P(StaticCarry, EveryRoomStaticIsDrawnWithTheSourceMeshAndTexels) {
         "Static meshes carried from the source: " + std::to_string(carriedFrom.size()) + " (slots " + slots + ")";
     const std::vector<std::string> lines = run.rec.messagesOnly();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), carriedLine), carriedFrom.empty() ? 0 : 1) << carriedLine;
-    std::size_t removalLines = 0;
+    std::size_t removalLines = 0, checkLines = 0;
     for (const std::string& line : lines) {
         if (line.rfind("Removed the static mesh of slot ", 0) == 0) {
+            EXPECT_TRUE(std::any_of(removals.begin(), removals.end(), [&](const std::string& r) { return line.rfind(r, 0) == 0; }))
+                << line;
+            EXPECT_NE(line.find("no slot is free in the " + std::to_string(StaticTableSize(k.target.version)) +
+                                "-slot static table"),
+                      std::string::npos)
+                << line;
             ++removalLines;
-            EXPECT_NE(line.find(" in room "), std::string::npos) << line;
         }
         // The compatibility check names only what could not be carried.
         if (line.find("no static mesh in the base level") != std::string::npos) {
-            EXPECT_EQ(k.base, BaseStatics::NearlyFull) << line;
+            EXPECT_EQ(line.rfind("Warning: 6 room static meshes have no static mesh in the base level: room 0 static mesh 1 "
+                                 "(static 7, at ",
+                                 0),
+                      0u)
+                << line;
+            ++checkLines;
         }
     }
+    EXPECT_EQ(checkLines, k.base == BaseStatics::NearlyFull ? 1u : 0u);
     EXPECT_EQ(removalLines, removed);
+}
+
+// "Erase static meshes" works as before: TR3 and TR5 rooms lose their statics and nothing is
+// carried; the older targets write every static, carried where the base lacks it.
+TEST(StaticCarryErased, TheTargetsThatEraseStaticsCarryNone) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(VersionName(t.version));
+        ScratchFolder dir("statics_erased");
+        const gen::Level source = Source(22);
+        WriteBytes(dir / "source.tr4", gen::Serialize(source));
+        WriteBytes(dir / t.baseName, gen::Serialize(Base(t, 22, BaseStatics::None, source)));
+        const std::string newName = std::string("new.") + fs::path(t.baseName).extension().string().substr(1);
+        ConversionRun run;
+        ConvertOptions options;
+        options.eraseStaticMeshes = true;
+        Convert(run, dir / "source.tr4", dir / t.baseName, dir / newName, options);
+        ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
+        const NewLevel out = Read(ReadBytes(dir / newName), newName);
+        const WalkedLevel base = WalkBytes(ReadBytes(dir / t.baseName), t.baseName);
+        const bool erases = t.version == LevelVersion::Tr3 || t.version == LevelVersion::Tr5;
+        const std::size_t placed = ReadRoomStatics(out.level.map, out.level.bytes).size();
+        if (erases) {
+            EXPECT_EQ(placed, 0u);
+            ExpectSectionsAsIn(out.level, base, {sec::kMeshData, sec::kMeshPointers, sec::kStaticMeshes});
+        } else {
+            EXPECT_EQ(placed, 8u);
+            EXPECT_EQ(out.statics.size(), 4u) << "the four source slots carried";
+        }
+    }
 }
 
 std::vector<Case> Cases() {
