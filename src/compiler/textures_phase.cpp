@@ -57,7 +57,7 @@ void TexturesPhase(Conversion& c) {
     if (pages16.size() < roomBytes16) {
         throw LevelError(ErrorKind::DamagedData,
                          "the 16-bit texture chunk holds " + std::to_string(pages16.size() / sizes::kPage16) +
-                             " pages, fewer than the " + std::to_string(takenPages) + " pages it must give",
+                             " pages, fewer than the " + std::to_string(takenPages) + " pages the new level takes from it",
                          {kSourceRole, "16-bit texture chunk", chunk16.offset});
     }
 
