@@ -15,6 +15,7 @@
 #include "e2e_checks.h"
 #include "formats/level_records.h"
 #include "formats/mesh_record.h"
+#include "support/byte_reader.h"
 #include "formats/record_sizes.h"
 
 using namespace vosk;
@@ -107,18 +108,42 @@ gen::Level Base(const Target& t, std::uint32_t seed, BaseStatics kind, const gen
     return base;
 }
 
+struct TestMesh {
+    std::vector<MeshVector> vertices;
+    std::vector<std::uint16_t> rectangles, triangles;  // texture words
+};
+
 struct NewLevel {
     WalkedLevel level;
     std::map<std::uint32_t, StaticMeshRecord> statics;
     std::vector<std::uint32_t> pointers;
     std::vector<MeshInfo> meshes;
 
-    MeshRecord meshOf(std::uint32_t slot) const {
+    // The mesh a slot draws, read field by field as the game's mesh loader takes it: centre
+    // and radius, vertices, normals (a positive count) or shades, then the textured
+    // rectangles and triangles (TR5 with an effects word after each texture word).
+    TestMesh meshOf(std::uint32_t slot) const {
         const std::uint32_t offset = pointers.at(statics.at(slot).mesh);
-        for (const MeshInfo& m : meshes)
-            if (m.offset == offset) return ReadMeshRecord(level.records(sec::kMeshData), m, level.map.version);
-        ADD_FAILURE() << "slot " << slot << " points at no mesh";
-        return {};
+        if (std::none_of(meshes.begin(), meshes.end(), [&](const MeshInfo& m) { return m.offset == offset; }))
+            ADD_FAILURE() << "slot " << slot << " points at no mesh";
+        ByteReader in(level.records(sec::kMeshData), "mesh data");
+        in.seek(offset);
+        in.skip(10);
+        TestMesh m;
+        const std::int16_t vertices = in.i16();
+        for (std::int16_t i = 0; i < vertices; ++i) m.vertices.push_back({in.i16(), in.i16(), in.i16()});
+        const std::int16_t normals = in.i16();
+        in.skip(normals > 0 ? 6u * static_cast<std::uint16_t>(normals) : 2u * static_cast<std::uint16_t>(-normals));
+        const bool effects = level.map.version == LevelVersion::Tr5;
+        for (std::size_t corners : {4u, 3u}) {
+            const std::int16_t n = in.i16();
+            for (std::int16_t i = 0; i < n; ++i) {
+                in.skip(2 * corners);
+                (corners == 4 ? m.rectangles : m.triangles).push_back(in.u16());
+                if (effects) in.skip(2);
+            }
+        }
+        return m;
     }
 };
 
@@ -204,7 +229,7 @@ Texture TextureOf(const WalkedLevel& l, std::uint16_t number) {
 }
 
 // Every corner of every face of the new mesh shows the texel its source face shows.
-void ExpectSameTexels(const NewLevel& out, const MeshRecord& got, const gen::Level& src, const gen::Mesh& srcMesh,
+void ExpectSameTexels(const NewLevel& out, const TestMesh& got, const gen::Level& src, const gen::Mesh& srcMesh,
                       const Pages& newPages, const Pages& srcPages) {
     auto face = [&](std::uint16_t newWord, std::uint16_t srcWord, std::size_t corners) {
         const bool tr5 = out.level.map.version == LevelVersion::Tr5;
@@ -231,8 +256,8 @@ void ExpectSameTexels(const NewLevel& out, const MeshRecord& got, const gen::Lev
     };
     ASSERT_EQ(got.rectangles.size(), srcMesh.rectangles.size());
     ASSERT_EQ(got.triangles.size(), srcMesh.triangles.size());
-    for (std::size_t i = 0; i < got.rectangles.size(); ++i) face(got.rectangles[i].texture, srcMesh.rectangles[i].texture, 4);
-    for (std::size_t i = 0; i < got.triangles.size(); ++i) face(got.triangles[i].texture, srcMesh.triangles[i].texture, 3);
+    for (std::size_t i = 0; i < got.rectangles.size(); ++i) face(got.rectangles[i], srcMesh.rectangles[i].texture, 4);
+    for (std::size_t i = 0; i < got.triangles.size(); ++i) face(got.triangles[i], srcMesh.triangles[i].texture, 3);
 }
 
 std::vector<MeshVector> VerticesOf(const gen::Mesh& m) {
@@ -290,7 +315,7 @@ TEST_P(StaticCarry, EveryRoomStaticIsDrawnWithTheSourceMeshAndTexels) {
             ASSERT_TRUE(out.statics.count(got.mesh.MeshID)) << "names the undefined slot " << got.mesh.MeshID;
             EXPECT_LT(got.mesh.MeshID, StaticTableSize(k.target.version));
             const gen::Mesh& srcMesh = source.meshes[sourceSlots.at(want.meshId)->mesh];
-            const MeshRecord mesh = out.meshOf(got.mesh.MeshID);
+            const TestMesh mesh = out.meshOf(got.mesh.MeshID);
             EXPECT_EQ(mesh.vertices, VerticesOf(srcMesh));
             const bool keptBase = k.base == BaseStatics::SameMesh && want.meshId == 3;
             if (keptBase) {
