@@ -116,6 +116,16 @@ void CheckSoundSources(const NewLevelInputs& in, std::vector<Finding>& out) {
                    "sound sources play sounds the base level's sound map does not hold", out);
 }
 
+// The block a level built with the level editor's extended engine ends with (its scripts,
+// triggers and settings) means nothing to the target game, and the new level does not keep it.
+void CheckTrngData(const NewLevelInputs& in, std::vector<Finding>& out) {
+    const SectionInfo* trng = in.source.find(section::kTrngData);
+    if (!trng) return;
+    out.push_back({std::string("the source level's TRNG data is not carried, the ") + GameName(in.target) +
+                       " game has no TRNG",
+                   {std::to_string(trng->size) + " bytes at offset " + std::to_string(trng->offset)}});
+}
+
 }  // namespace
 
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
@@ -130,6 +140,7 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
     CheckStatics(in, out);
     CheckFloorData(in, items, out);
     CheckSoundSources(in, out);
+    CheckTrngData(in, out);
     AddLimitFindings(counts, in.target, out);
     return out;
 }
@@ -140,28 +151,28 @@ WalkOptions CheckWalkOptions() {
     return walk;
 }
 
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
                                   LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
                                   Reporter& report) {
     try {
         LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", CheckWalkOptions());
         if (base.error) throw *base.error;
         NewLevelInputs in{sourceMap, source, *base.map, baseBytes, target, options.eraseItems, options.eraseStaticMeshes};
-        return LogFindings(CheckCompatibility(in), report);
+        return {true, LogFindings(CheckCompatibility(in), report)};
     } catch (const LevelError& e) {
-        report.WriteLog(std::string(kWarningLead) + "the compatibility check could not read the levels: " + e.what());
-        return 1;
+        report.WriteLog(std::string(kCheckNotRunLead) + e.what());
+        return {false, 0};
     }
 }
 
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
                                   std::string_view basePath, LevelVersion target, const CheckOptions& options,
                                   Reporter& report) {
     return RunCompatibilityCheck(source, sourcePath, TryWalkLevel(base, basePath, "base level", CheckWalkOptions()),
                                  base, target, options, report);
 }
 
-std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,
+std::optional<CheckResult> CheckLevelFiles(const std::filesystem::path& sourcePath,
                                            const std::filesystem::path& basePath, const CheckOptions& options,
                                            Reporter& report) {
     std::error_code ec;
@@ -179,10 +190,10 @@ std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePa
         report.WriteLog("CheckLevels() -> Error: '" + basePath.string() + "' is not a base level of a target version");
         return std::nullopt;
     }
-    std::size_t warnings =
+    const CheckResult result =
         RunCompatibilityCheck(source, sourcePath.string(), base, basePath.string(), *target, options, report);
-    report.WriteLog(CheckSummaryLine(warnings));
-    return warnings;
+    report.WriteLog(CheckSummaryLine(result));
+    return result;
 }
 
 }  // namespace vosk

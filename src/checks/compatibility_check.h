@@ -20,12 +20,12 @@ struct CheckOptions {
     bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
 };
 
-// Every finding, in a fixed order: objects, static meshes, floor data, sounds, limits.
+// Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
 
 // The check over a base already walked (or the error its walk stopped at): walks the source
 // and logs as below.
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
                                   LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
                                   Reporter& report);
 
@@ -34,15 +34,16 @@ std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath
 WalkOptions CheckWalkOptions();
 
 // Walks both levels and logs each finding as a "Warning: " line; returns how many. A level the
-// walk cannot read is one warning naming the walk's error: the check could not be made.
-std::size_t RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
+// walk cannot read is one error line, "Compatibility check not run: " and the walk's error:
+// the check was not made, and the result says so.
+CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
                                   std::string_view basePath, LevelVersion target, const CheckOptions& options,
                                   Reporter& report);
 
 // The check on its own, from the files: the target is the base level's version, detected as a
 // conversion detects it. Nothing when the source is not a TR4 level or the base no target
-// (the reason is logged); otherwise the number of warnings.
-std::optional<std::size_t> CheckLevelFiles(const std::filesystem::path& sourcePath,
+// (the reason is logged); otherwise what the check came to.
+std::optional<CheckResult> CheckLevelFiles(const std::filesystem::path& sourcePath,
                                            const std::filesystem::path& basePath, const CheckOptions& options,
                                            Reporter& report);
 

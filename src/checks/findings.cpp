@@ -19,7 +19,9 @@ std::size_t LogFindings(const std::vector<Finding>& findings, Reporter& report) 
     return findings.size();
 }
 
-std::string CheckSummaryLine(std::size_t warnings) {
+std::string CheckSummaryLine(const CheckResult& result) {
+    if (!result.run) return "Compatibility check: not checked";
+    const std::size_t warnings = result.warnings;
     return "Compatibility check: " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 

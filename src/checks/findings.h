@@ -41,7 +41,16 @@ private:
 // Logs each finding's line; returns how many were logged.
 std::size_t LogFindings(const std::vector<Finding>& findings, Reporter& report);
 
-// The line that ends a check: "Compatibility check: N warnings" ("1 warning").
-std::string CheckSummaryLine(std::size_t warnings);
+// What a check came to. One that could not read a level found nothing and passes nothing.
+struct CheckResult {
+    bool run = false;
+    std::size_t warnings = 0;
+
+    bool passed() const { return run && warnings == 0; }
+};
+
+// The line that ends a check: "Compatibility check: N warnings" ("1 warning"), or
+// "Compatibility check: not checked".
+std::string CheckSummaryLine(const CheckResult& result);
 
 }  // namespace vosk

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "checks/findings.h"
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
 #include "compiler/static_carry.h"
@@ -75,7 +76,7 @@ struct Conversion {
     Tr5State tr5;                             // TR5 targets
     StaticCarry statics;                      // static meshes carried from the source
 
-    std::size_t checkWarnings = 0;  // "Warning: " lines of the compatibility check
+    CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;
 
     ByteReader& geo();  // the geometry reader; the geometry phase must have run

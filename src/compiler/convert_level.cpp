@@ -107,7 +107,7 @@ bool RunPhases(Conversion& c) {
         fs::path program = c.options.optimiserPath.empty() ? c.workFolder / "toptimizer.exe" : c.options.optimiserPath;
         StartTextureOptimiser(program, c.newPath);
     }
-    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
+    c.report.WriteLog(CheckSummaryLine(c.check));
     c.report.WriteLog("Conversion done");
     c.report.SetProgress(100);
     c.report.SetProgress(0);
@@ -189,8 +189,8 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
-        c.checkWarnings = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
-                                                c.target, CheckOptionsOf(options), report);
+        c.check = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
+                                        c.target, CheckOptionsOf(options), report);
         c.baseMap = std::move(walkedBase.map);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);

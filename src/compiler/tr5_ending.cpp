@@ -39,7 +39,9 @@ void Tr5EndingPhase(Conversion& c) {
     c.base.skip(demoBytes);
 
     c.report.WriteLog("Copying TR5 sound map");
-    CopyBlock(c.base, c.out, sizes::SoundMap(LevelVersion::Tr5), "sound map");
+    // The game's 450 entries, or as many as the base's walk found before its sound details.
+    const SectionInfo* soundMap = c.baseMap ? c.baseMap->find(section::kSoundMap) : nullptr;
+    CopyBlock(c.base, c.out, soundMap ? soundMap->size : sizes::SoundMap(LevelVersion::Tr5), "sound map");
     c.report.WriteLog("Coping sound data");
     CopyCountedSection(c.base, c.out, sizes::kSoundDetail, "sound details");
     CopyCountedSection(c.base, c.out, sizes::kSampleIndex, "sample indices");
@@ -82,7 +84,7 @@ void Tr5EndingPhase(Conversion& c) {
     }
     c.report.SetProgress(100);
     c.report.SetProgress(0);
-    c.report.WriteLog(CheckSummaryLine(c.checkWarnings));
+    c.report.WriteLog(CheckSummaryLine(c.check));
     c.report.WriteLog("Conversion done");
     c.report.WriteLog("Time taken: " + Elapsed(std::chrono::steady_clock::now() - c.start));
 }

@@ -38,8 +38,9 @@ struct SectionInfo {
     // samples and the TR5 sample block, sample indices for the TR1-TR3 sample block, pages for
     // "8-bit pages". Sections without a count field of their own: zones give the box count,
     // "16-bit pages" the page count, "room block" the room count, zlib chunks the declared
-    // inflated size in bytes. Fixed blocks (palettes, colour map, sound map, markers, the UV
-    // byte, the version word, page counts, TR5 header): 0.
+    // inflated size in bytes; the sound map gives its 16-bit entries. Fixed blocks (palettes,
+    // colour map, markers, the UV byte, the version word, page counts, TR5 header) and the
+    // TRNG data: 0.
     std::uint64_t count = 0;
     std::uint64_t size = 0;       // total bytes of the section, its count field included
     std::uint32_t countBytes = 0; // width of the count field at `offset` (0, 2 or 4; 8 for a
@@ -111,7 +112,8 @@ struct LevelMap {
     LevelVersion version = LevelVersion::Tr1;
     std::uint64_t fileSize = 0;
     std::vector<SectionInfo> sections;     // in walk order (TR4: geometry sections follow the
-                                           // geometry chunk, the samples come last)
+                                           // geometry chunk, the samples and any TRNG data
+                                           // come last)
     std::vector<RoomInfo> rooms;
     std::vector<std::uint8_t> geometry;    // TR4: the inflated geometry stream; empty otherwise
     std::vector<MeshInfo> meshes;          // filled when WalkOptions::walkMeshes is set

@@ -59,5 +59,6 @@ inline constexpr std::string_view kSoundDetails = "sound details";
 inline constexpr std::string_view kSampleIndices = "sample indices";
 inline constexpr std::string_view kSamples = "samples";          // TR4: sample count, then the samples
 inline constexpr std::string_view kSampleBlock = "sample block";  // TR1-TR3, TR5: to the end of the file
+inline constexpr std::string_view kTrngData = "TRNG data";        // TR4 built with TRNG: after the samples
 
 }  // namespace vosk::section

@@ -46,10 +46,12 @@ void WalkTr4(walk::StreamWalker& w, const WalkOptions& options) {
     walk::StreamWalker g(geometry, Stream::Geometry, w.map(), options);
     walk::WalkClassicRooms(g);
     walk::WalkObjectBlock(g, options);
-    walk::WalkTailTr45(g);
+    walk::WalkTailTr45(g, geometry.size());
     g.warnIfLeftOver();
 
     walk::WalkSampleSection(w, section::kSamples);
+    walk::WalkTrngData(w);
+    w.warnIfLeftOver();
 }
 
 void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
@@ -78,7 +80,7 @@ void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
 
     walk::WalkTr5Rooms(w);
     walk::WalkObjectBlock(w, options);
-    walk::WalkTailTr45(w);
+    walk::WalkTailTr45(w, map.tr5SampleStart);
     if (in.absolutePos() != map.tr5SampleStart) {
         w.warn("the level data ends at offset " + std::to_string(in.absolutePos()) +
                ", but the level data size words say the sample block begins at " +
@@ -87,6 +89,7 @@ void WalkTr5(walk::StreamWalker& w, const WalkOptions& options) {
     // The samples begin where the size words say; bytes before them (warned above) belong
     // to the sample block's section so that the map stays contiguous.
     walk::WalkSampleSection(w, section::kSampleBlock, map.tr5SampleStart);
+    w.warnIfLeftOver();
 }
 
 void WalkParts(walk::StreamWalker& w, LevelVersion version, const WalkOptions& options) {

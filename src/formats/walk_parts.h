@@ -25,11 +25,17 @@ void WalkObjectBlock(StreamWalker& w, const WalkOptions& options);
 // TR5 end with the sample indices (the TR4 geometry stream, the TR5 level data).
 void WalkTailTr1(StreamWalker& w);
 void WalkTailTr23(StreamWalker& w);
-void WalkTailTr45(StreamWalker& w);
+void WalkTailTr45(StreamWalker& w, std::uint64_t dataEnd);
 // TR1-TR3: cinematic frames (unless already read) to the sample block.
 void WalkClassicEnd(StreamWalker& w, ClassicEndFrom from);
 // The samples as one section named `name`, walked to their end; bytes after them are left over.
 // With `samplesAt` past the reader's position, the bytes up to it are passed over first.
 void WalkSampleSection(StreamWalker& w, std::string_view name, std::uint64_t samplesAt = 0);
+// A TR4 or TR5 sound map of any length (walk_tail.cpp), before the sound details; `dataEnd`: the
+// stream offset where the level data ends (the geometry stream's end, TR5's sample block).
+void WalkSoundMap(StreamWalker& w, std::uint64_t dataEnd);
+// The block a level built with TRNG ends with (walk_trng.cpp), from the reader's position
+// (the end of the samples); nothing when the file does not end with its trailer.
+void WalkTrngData(StreamWalker& w);
 
 }  // namespace vosk::walk

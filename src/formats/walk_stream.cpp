@@ -40,10 +40,10 @@ void StreamWalker::uncounted(std::string_view name, std::uint64_t count, std::ui
     finish(count, 0);
 }
 
-void StreamWalker::fixed(std::string_view name, std::uint64_t size) {
+void StreamWalker::fixed(std::string_view name, std::uint64_t size, std::uint64_t count) {
     start(name);
     in_.skip(size);
-    finish(0, 0);
+    finish(count, 0);
 }
 
 void StreamWalker::marker(std::string_view name, std::string_view letters, std::uint32_t length) {

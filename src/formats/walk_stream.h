@@ -35,8 +35,8 @@ public:
     std::uint64_t counted(std::string_view name, std::uint32_t countBytes, std::uint64_t recordSize);
     // Records without a count field of their own (zones, 16-bit pages); `count` is reported.
     void uncounted(std::string_view name, std::uint64_t count, std::uint64_t recordSize);
-    // A block of fixed size.
-    void fixed(std::string_view name, std::uint64_t size);
+    // A block of fixed size; `count` is reported (the entries of a sound map).
+    void fixed(std::string_view name, std::uint64_t size, std::uint64_t count = 0);
     // A marker of `length` bytes whose first letters must be `letters` (unless lenient).
     void marker(std::string_view name, std::string_view letters, std::uint32_t length);
 

@@ -1,8 +1,13 @@
 // The sections after the object block, per version: textures of objects and sprites, cameras,
 // sounds, path-finding data, items and what follows them.
 
+#include <algorithm>
+#include <optional>
+#include <span>
+
 #include "formats/level_end.h"
 #include "formats/record_sizes.h"
+#include "formats/sound_map_length.h"
 #include "formats/walk_parts.h"
 
 namespace vosk::walk {
@@ -24,15 +29,33 @@ void WalkSampleSection(StreamWalker& w, std::string_view name, std::uint64_t sam
     if (samplesAt > w.in().absolutePos()) w.in().skip(samplesAt - w.in().absolutePos());
     const std::uint64_t samples = WalkSamples(w.in(), w.version());
     w.finish(samples, w.version() == LevelVersion::Tr4 ? 4 : 0);
-    w.warnIfLeftOver();
+}
+
+void WalkSoundMap(StreamWalker& w, std::uint64_t dataEnd) {
+    w.start(section::kSoundMap);
+    ByteReader& in = w.in();
+    const std::span<const std::uint8_t> tail = in.data().subspan(in.pos());
+    const std::uint64_t at = in.absolutePos();
+    const std::uint64_t end = dataEnd > at ? std::min<std::uint64_t>(dataEnd - at, tail.size()) : 0;
+    const std::optional<std::uint64_t> entries = SoundMapEntries(tail, end, w.version());
+    if (!entries) {
+        Damaged(in, at,
+                "the sound map has no length that fits: it goes on past the game's " +
+                    std::to_string(sizes::SoundMap(w.version()) / 2) +
+                    " entries, but the sound details and sample indices after its entries do not end where the "
+                    "level data ends");
+    }
+    in.skip(*entries * 2);
+    w.finish(*entries, 0);
 }
 
 void WalkClassicEnd(StreamWalker& w, ClassicEndFrom from) {
     if (from == ClassicEndFrom::CinematicFrames) w.counted(section::kCinematicFrames, 2, sizes::kCinematicFrame);
     w.counted(section::kDemoData, 2, 1);
-    w.fixed(section::kSoundMap, sizes::SoundMap(w.version()));
+    w.fixed(section::kSoundMap, sizes::SoundMap(w.version()), sizes::SoundMap(w.version()) / 2);
     w.counted(section::kSoundDetails, 4, sizes::kSoundDetail);
     WalkSampleSection(w, section::kSampleBlock);
+    w.warnIfLeftOver();
 }
 
 void WalkTailTr1(StreamWalker& w) {
@@ -66,7 +89,7 @@ void WalkTailTr23(StreamWalker& w) {
     WalkClassicEnd(w, ClassicEndFrom::CinematicFrames);
 }
 
-void WalkTailTr45(StreamWalker& w) {
+void WalkTailTr45(StreamWalker& w, std::uint64_t dataEnd) {
     const LevelVersion v = w.version();
     const std::uint32_t markerLength = sizes::MarkerLength(v);
     w.marker(section::kSpriteMarker, "SPR", markerLength);
@@ -83,7 +106,7 @@ void WalkTailTr45(StreamWalker& w) {
     w.counted(section::kItems, 4, sizes::Item(v));
     w.counted(section::kAiObjects, 4, sizes::kAiObject);
     w.counted(section::kDemoData, 2, 1);
-    w.fixed(section::kSoundMap, sizes::SoundMap(v));
+    WalkSoundMap(w, dataEnd);
     w.counted(section::kSoundDetails, 4, sizes::kSoundDetail);
     w.counted(section::kSampleIndices, 4, sizes::kSampleIndex);
 }

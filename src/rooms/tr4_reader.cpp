@@ -2,6 +2,7 @@
 
 #include "formats/level_version.h"
 #include "formats/record_sizes.h"
+#include "formats/sound_map_length.h"
 #include "rooms/room_reader.h"
 #include "support/binary_file.h"
 #include "support/byte_reader.h"
@@ -218,6 +219,9 @@ bool ReadGeometry(ByteReader& in, Reporter& log, Tr4LevelTables& t) {
 
     log.WriteLog("Lettura della mappa suoni TR4...");
     in.setSection("sound map");
+    const auto entries = SoundMapEntries(in.data().subspan(in.pos()), in.remaining(), v);
+    if (!entries) in.fail(ErrorKind::DamagedData, "the sound map goes on past the game's 370 entries to no end that fits the sound details after it");
+    t.soundMap.resize(*entries);
     for (auto& s : t.soundMap) s = in.i16();
 
     log.WriteLog("Lettura dei dettagli dei suoni...");

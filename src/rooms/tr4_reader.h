@@ -51,7 +51,7 @@ struct Tr4LevelTables {
     std::vector<ObjectTexture> objectTextures;
     Tr4Records items, aiObjects;
     Tr4Records demoData;  // u16 count of bytes
-    std::array<std::int16_t, 370> soundMap{};
+    std::vector<std::int16_t> soundMap;  // 370 entries, or as many as a TRNG level holds
     Tr4Records soundDetails;
     std::vector<std::uint32_t> sampleIndices;
 };

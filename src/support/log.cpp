@@ -59,6 +59,9 @@ std::string_view MessageOfLine(std::string_view stampedLine) {
     return cut == std::string_view::npos ? stampedLine : stampedLine.substr(cut + 2);
 }
 
-bool IsWarningLine(std::string_view stampedLine) { return MessageOfLine(stampedLine).starts_with(kWarningLead); }
+bool IsWarningLine(std::string_view stampedLine) {
+    const std::string_view message = MessageOfLine(stampedLine);
+    return message.starts_with(kWarningLead) || message.starts_with(kCheckNotRunLead);
+}
 
 }  // namespace vosk

@@ -38,9 +38,12 @@ using ClockFn = std::function<std::chrono::system_clock::time_point()>;
 
 // A line that warns begins with this, after its time stamp.
 inline constexpr std::string_view kWarningLead = "Warning: ";
+// The error line of a compatibility check that could not read a level: no pass.
+inline constexpr std::string_view kCheckNotRunLead = "Compatibility check not run: ";
 
 // The message of a stamped line ("[HH:MM:SS] message"); a line without a stamp is its own.
 std::string_view MessageOfLine(std::string_view stampedLine);
+// Warnings, and a check that could not run: the lines the windows mark and count.
 bool IsWarningLine(std::string_view stampedLine);
 
 // "HH:MM:SS" and "YYYY-MM-DD HH:MM:SS" in local time.

@@ -149,6 +149,7 @@ private slots:
     void commandLineWithoutSettingsFails();
     void commandLineProgramEndsWithoutTheWindowsUnload();
     void extractWadReadsTheTr4Level();
+    void levelsBuiltWithTrngAreReadAndTheCheckSaysWhatItCouldNot();
     void droppedFileFillsAPathBox();
     void exitClosesTheWindow();
     void buildAllBuildsEveryListedLevelAndSumsUp();
@@ -620,6 +621,72 @@ void ConvertFormTest::extractWadReadsTheTr4Level() {
     QVERIFY(lines.contains(QStringLiteral("Numero di stanze: 3")));
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Lettura completata"), QStringLiteral("Done")}));
     QVERIFY(std::filesystem::exists(h.files / "geometry.tmp"));
+}
+
+// A level built with TRNG goes through the inspection reader and a build like any other; the
+// check's line about its TRNG data, and the line of a check that could not read the source,
+// stand out in the list like any finding and are counted at the end.
+void ConvertFormTest::levelsBuiltWithTrngAreReadAndTheCheckSaysWhatItCouldNot() {
+    auto marked = [](QListWidget* list, int i) {
+        return list->item(i)->font().bold() && list->item(i)->foreground().color() == QColor(0xB0, 0x30, 0x00);
+    };
+    {
+        Harness h;
+        auto source = WriteTrngLevel(h.trle, 43, "trng.tr4");
+        h.writeSettings(h.settingsWith({Entry("x", source.string(), "", "")}));
+        ConvertForm& form = h.start();
+        QSignalSpy done(&form, &ConvertForm::jobFinished);
+        h.get<QPushButton>("Command7")->click();
+        QVERIFY(done.wait(kJobTimeoutMs));
+        const QStringList lines = Lines(h.get<QListWidget>("l"));
+        QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Lettura completata"), QStringLiteral("Done")}));
+    }
+    struct Build {
+        const char* what;
+        int sizeWord;  // the "NGLE" size written over the block's own; 0 keeps it
+        QString line;  // the marked line the build shows
+        QString summary;
+    };
+    const Build builds[] = {
+        {"whole", 0, QStringLiteral("Warning: the source level's TRNG data is not carried, the TR3 game has no TRNG: "),
+         QStringLiteral("Compatibility check: %1 warnings")},
+        {"damaged", 0x7FFFFFF0,
+         QStringLiteral("Compatibility check not run: Damaged data: the \"NGLE\" size 2147483632 points outside the file"),
+         QStringLiteral("Compatibility check: not checked")},
+    };
+    for (const Build& b : builds) {
+        Harness h;
+        auto source = WriteTrngLevel(h.levels, 44, "source.tr4");
+        if (b.sizeWord != 0) {
+            std::vector<std::uint8_t> bytes = FileBytes(source);
+            for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(b.sizeWord >> (8 * i));
+            WriteWholeFile(source, bytes, "test");
+        }
+        auto base = h.level(LevelVersion::Tr3, 45, "base.tr2");
+        auto newLevel = h.levels / "new.tr2";
+        h.writeSettings(h.settingsWith({Entry(b.what, source.string(), base.string(), newLevel.string())}));
+        ConvertForm& form = h.start();
+        QSignalSpy done(&form, &ConvertForm::jobFinished);
+        QTest::mouseClick(h.get<QPushButton>("Command1"), Qt::LeftButton);
+        QVERIFY(done.wait(kJobTimeoutMs));
+        const QStringList lines = Lines(h.get<QListWidget>("l"));
+        const QString all = lines.join(QLatin1Char('\n'));
+        QVERIFY2(done.first().first().toInt() == kConversionDone, qPrintable(all));
+        auto* list = h.get<QListWidget>("l");
+        int shown = -1, markedLines = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            if (lines[i].startsWith(b.line)) shown = i;
+            markedLines += marked(list, i) ? 1 : 0;
+        }
+        QVERIFY2(shown >= 0, qPrintable(all));
+        QVERIFY(marked(list, shown));
+        const QString summary = b.summary.contains(QStringLiteral("%1")) ? b.summary.arg(markedLines) : b.summary;
+        QVERIFY2(lines.contains(summary), qPrintable(all));
+        QCOMPARE(lines[lines.size() - 3], QStringLiteral("This build: %1 (marked in the list)")
+                                              .arg(markedLines == 1 ? QStringLiteral("1 warning")
+                                                                    : QStringLiteral("%1 warnings").arg(markedLines)));
+    }
 }
 
 void ConvertFormTest::droppedFileFillsAPathBox() {

@@ -112,6 +112,7 @@ private slots:
     void startsWithTheLogWindowAndTheMainWindow();
     void openingALevelListsItsObjects_data();
     void openingALevelListsItsObjects();
+    void aLevelBuiltWithTrngOpensLikeAnyOther();
     void cancelledOpenChangesNothing();
     void savesAnObjectSet();
     void cancelledSaveStillConverts();
@@ -173,6 +174,21 @@ void PelloxWindowsTest::openingALevelListsItsObjects() {
     QVERIFY(h.open(path));
     QCOMPARE(h.tree()->topLevelItemCount(), 2);
     QCOMPARE(h.children(0).size(), moveables.size());
+}
+
+// A sound map longer than the game's and the block TRNG ends the file with change nothing of
+// what the window lists.
+void PelloxWindowsTest::aLevelBuiltWithTrngOpensLikeAnyOther() {
+    Harness h;
+    gen::GenOptions o = SmallLevel(LevelVersion::Tr4);
+    o.soundMapEntries = 1024;
+    o.trngDataBytes = 4096;
+    const std::filesystem::path path = h.root / "trng.tr4";
+    WriteWholeFile(path, gen::GenerateLevel(o), "level");
+    QVERIFY(h.open(path));
+    const auto [moveables, statics] = ExpectedNames(LevelVersion::Tr4);
+    QCOMPARE(h.children(0), moveables);
+    QCOMPARE(h.children(1), statics);
 }
 
 void PelloxWindowsTest::cancelledOpenChangesNothing() {

@@ -173,3 +173,78 @@ TEST(ConvertCli, AMissingOptimiserIsNamedBeforeTheConversion) {
     EXPECT_NE(out.find("Leave out --optimize", warned), std::string::npos);
     EXPECT_LT(warned, out.find("] Getting version of base level"));
 }
+
+namespace {
+
+// The block a level built with TRNG ends with, as TRNG writes it: "NG", its data, "NGLE" and
+// the block's whole size.
+std::vector<std::uint8_t> TrngBlock(std::uint32_t size, std::uint32_t sizeWord) {
+    std::vector<std::uint8_t> b = {'N', 'G'};
+    b.resize(size - 8, 0x5A);
+    for (char c : std::string("NGLE")) b.push_back(static_cast<std::uint8_t>(c));
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(sizeWord >> (8 * i)));
+    return b;
+}
+
+}  // namespace
+
+TEST(ConvertCli, ACheckThatCannotReadTheSourceIsNoPass) {
+    ScratchFolder dir("cli_not_run");
+    CheckPair clean = CleanPair(LevelVersion::Tr2, 37);
+    gen::Level longMap = clean.source;  // as long a map as TRNG levels hold; nothing else changed
+    longMap.soundMap.resize(1024, -1);
+    gen::Level trng = clean.source;
+    trng.trngData = TrngBlock(4096, 4096);
+    gen::Level damaged = clean.source;  // its "NGLE" size points before the start of the file
+    damaged.trngData = TrngBlock(4096, 0x7FFFFFF0);
+    WriteBytes(dir / "longmap.tr4", gen::Serialize(longMap));
+    WriteBytes(dir / "trng.tr4", gen::Serialize(trng));
+    WriteBytes(dir / "damaged.tr4", gen::Serialize(damaged));
+    WriteBytes(dir / "base.tr2", gen::Serialize(clean.base));
+    const std::uint64_t trngAt = fs::file_size(dir / "trng.tr4") - 4096;
+
+    const std::string notRun = "] Compatibility check not run: Damaged data: the \"NGLE\" size 2147483632 points "
+                               "outside the file";
+    const std::string trngWarning = "] Warning: the source level's TRNG data is not carried, the TR2 game has no TRNG: "
+                                    "4096 bytes at offset " + std::to_string(trngAt) + "\n";
+    struct Run {
+        const char* source;
+        const char* option;
+        int exit;
+        bool written;
+        std::string expected;  // lines of standard output, in this order
+        std::string summary;
+    };
+    const Run runs[] = {
+        {"longmap.tr4", "--check-only", 0, false, "", "Compatibility check: 0 warnings"},
+        {"longmap.tr4", "--strict", 0, true, "", "Compatibility check: 0 warnings"},
+        {"trng.tr4", "--check-only", 5, false, trngWarning, "Compatibility check: 1 warning"},
+        {"trng.tr4", "", 0, true, trngWarning, "Compatibility check: 1 warning"},
+        {"damaged.tr4", "--check-only", 5, false, notRun, "Compatibility check: not checked"},
+        {"damaged.tr4", "--strict", 5, false, notRun, "Compatibility check: not checked"},
+        // The check never stops a conversion; it says it was not made.
+        {"damaged.tr4", "", 0, true, notRun, "Compatibility check: not checked"},
+    };
+    int n = 0;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::string(r.source) + " " + r.option);
+        const std::string newLevel = "new" + std::to_string(n++) + ".tr2";
+        const std::string args = "'" + (dir / r.source).string() + "' '" + (dir / "base.tr2").string() + "' '" +
+                                 (dir / newLevel).string() + "' " + r.option + " --work-dir '" + dir.path().string() + "'";
+        EXPECT_EQ(RunCli(args, dir), r.exit) << ReadText(dir / "err.txt");
+        EXPECT_EQ(fs::exists(dir / newLevel), r.written);
+        const std::string out = ReadText(dir / "out.txt");
+        const std::size_t expected = out.find(r.expected);
+        ASSERT_NE(expected, std::string::npos) << out;
+        EXPECT_NE(out.find("] " + r.summary + "\n", expected), std::string::npos) << out;
+        EXPECT_EQ(out.find("the compatibility check could not read"), std::string::npos) << out;
+        if (std::string(r.option) == "--strict" && r.exit == 5) {
+            EXPECT_NE(ReadText(dir / "err.txt").find("the compatibility check could not run; no level written"),
+                      std::string::npos);
+        }
+        if (r.written) {
+            EXPECT_NE(out.find("] Conversion done\n"), std::string::npos) << out;
+            EXPECT_NO_THROW(WalkLevel(ReadBytes(dir / newLevel), newLevel.c_str()));
+        }
+    }
+}

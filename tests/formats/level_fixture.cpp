@@ -32,10 +32,11 @@ public:
         w.fill(std::size_t{count} * recordSize, pattern_++);
         end(count);
     }
-    void fixed(std::string name, std::uint32_t size) {
+    // `count`: what the walk reports for the block (a sound map's 16-bit entries).
+    void fixed(std::string name, std::uint32_t size, std::uint64_t count = 0) {
         begin(std::move(name));
         w.fill(size, pattern_++);
-        end();
+        end(count);
     }
     void text(std::string name, std::string_view letters) {
         begin(std::move(name));
@@ -254,7 +255,7 @@ void TailTr1(Writer& out, LevelVersion v) {
     if (v == LevelVersion::Tr1) out.fixed("palette", 768);
     out.counted("cinematic frames", 2, 1, 16);
     out.counted("demo data", 2, 5, 1);
-    out.fixed("sound map", 512);
+    out.fixed("sound map", 512, 256);
     out.counted("sound details", 4, 2, 8);
     Samples(out, v, "sample block");
 }
@@ -272,7 +273,7 @@ void TailTr23(Writer& out, LevelVersion v) {
     out.fixed("colour map", 8192);
     out.counted("cinematic frames", 2, 1, 16);
     out.counted("demo data", 2, 5, 1);
-    out.fixed("sound map", 740);
+    out.fixed("sound map", 740, 370);
     out.counted("sound details", 4, 2, 8);
     Samples(out, v, "sample block");
 }
@@ -293,7 +294,7 @@ void TailTr45(Writer& out, LevelVersion v) {
     out.counted("items", 4, 2, 24);
     out.counted("AI objects", 4, 1, 24);
     out.counted("demo data", 2, 5, 1);
-    out.fixed("sound map", tr5 ? 900 : 740);
+    out.fixed("sound map", tr5 ? 900 : 740, tr5 ? 450 : 370);
     out.counted("sound details", 4, 2, 8);
     out.counted("sample indices", 4, 2, 4);
 }

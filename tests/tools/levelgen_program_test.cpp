@@ -35,10 +35,21 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
     o.tr3Word = vosk::kVersionWordTr3a;
     EXPECT_EQ(vosk::ReadWholeFile(out, "level"), vosk::gen::GenerateLevel(o));
 
+    // A TR4 level as TRNG builds it: a longer sound map and the TRNG block at the end.
+    const fs::path trng = dir / "trng.tr4";
+    ASSERT_EQ(RunLevelgen("--version tr4 --seed 6 --sound-map 1024 --trng-data 4096 " + trng.string()), 0);
+    vosk::gen::GenOptions t;
+    t.version = vosk::LevelVersion::Tr4;
+    t.seed = 6;
+    t.soundMapEntries = 1024;
+    t.trngDataBytes = 4096;
+    EXPECT_EQ(vosk::ReadWholeFile(trng, "level"), vosk::gen::GenerateLevel(t));
+
     const std::string bad[] = {
         "--version tr6 --seed 1 x.lvl",  "--seed 1 x.lvl",        "--version tr4 x.lvl",
         "--version tr4 --seed -3 x.lvl", "--version tr4 --seed 1", "--version tr3 --seed 1 --tr3-word 3 x.lvl",
         "--version tr4 --seed 1 --rooms many x.lvl", "--version tr4 --seed 1 --colour 2 x.lvl",
+        "--version tr4 --seed 1 --trng-data 9 x.lvl", "--version tr4 --seed 1 --sound-map 40000 x.lvl",
     };
     for (const auto& args : bad) EXPECT_NE(RunLevelgen(args), 0) << args;
     fs::remove_all(dir);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "formats/record_sizes.h"
 #include "support/byte_writer.h"
@@ -49,8 +50,10 @@ void GenerateSounds(Level& level, const GenOptions& o, Rng rng) {
     }
     level.soundDetails = d.take();
 
-    // Most slots unused (-1); every few a sound detail.
-    level.soundMap.assign(sizes::SoundMap(v) / 2, -1);
+    // Most slots unused (-1); every few a sound detail. Never two used slots side by side, so
+    // that the map reads to its end by the rule TRNG-sized maps are read by.
+    const bool longMap = o.soundMapEntries > 0 && (v == LevelVersion::Tr4 || v == LevelVersion::Tr5);
+    level.soundMap.assign(longMap ? static_cast<std::size_t>(o.soundMapEntries) : sizes::SoundMap(v) / 2, -1);
     for (std::size_t i = 0; i < level.soundMap.size(); i += static_cast<std::size_t>(rng.irange(3, 12)))
         level.soundMap[i] = static_cast<std::int16_t>(rng.irange(0, details - 1));
 
@@ -94,6 +97,18 @@ void GenerateSounds(Level& level, const GenOptions& o, Rng rng) {
             break;
     }
     level.samples = s.take();
+
+    // The block TRNG appends: "NG" and its data, then "NGLE" and the block's whole size.
+    level.trngData.clear();
+    if (o.trngDataBytes > 0 && v == LevelVersion::Tr4) {
+        if (o.trngDataBytes < 10) throw std::invalid_argument("levelgen: a TRNG block takes at least 10 bytes");
+        ByteWriter t;
+        t.text("NG");
+        for (int i = 10; i < o.trngDataBytes; ++i) t.u8(static_cast<std::uint8_t>(rng.irange(0, 255)));
+        t.text("NGLE");
+        t.u32(static_cast<std::uint32_t>(o.trngDataBytes));
+        level.trngData = t.take();
+    }
 }
 
 void GenerateAnimatedTextures(Level& level, Rng rng) {

@@ -272,11 +272,13 @@ struct Level {
     std::vector<std::uint8_t> colourMap;       // 8192 bytes (TR1-TR3)
     std::vector<std::uint8_t> cinematicFrames; // 16-byte records (TR1-TR3)
     std::vector<std::uint8_t> demoData;
-    std::vector<std::int16_t> soundMap;        // 256 (TR1/TUB), 370 (TR2-TR4), 450 (TR5) entries
+    std::vector<std::int16_t> soundMap;        // 256 (TR1/TUB), 370 (TR2-TR4), 450 (TR5) entries;
+                                               // TR4/TR5 may hold more, as TRNG levels do
     std::vector<std::uint8_t> soundDetails;    // 8-byte records
     std::vector<std::uint32_t> sampleIndices;  // TR4/TR5
     std::uint32_t sampleCount = 0;             // TR4: the count before the samples
     std::vector<std::uint8_t> samples;         // TR4: the samples; others: the sample block
+    std::vector<std::uint8_t> trngData;        // TR4 built with TRNG: "NG" .. "NGLE", block size
 };
 
 }  // namespace vosk::gen

@@ -36,6 +36,8 @@ struct GenOptions {
     int samples = 3;         // sound samples in the sample block
     int compressionLevel = 6;  // zlib level of the TR4/TR5 chunks
     bool tr5GameRoomLayout = false;  // TR5: no filler bytes after each room's vertices, as the game writes
+    int soundMapEntries = 0;  // TR4/TR5: 0 the game's 370 or 450; more for a map as long as TRNG levels hold
+    int trngDataBytes = 0;    // TR4: the TRNG block at the end of the file, its trailer included (>= 10); 0 none
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets

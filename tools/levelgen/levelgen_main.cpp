@@ -1,6 +1,6 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] [--tr5-game-rooms] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -18,11 +18,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] [--tr5-game-rooms] OUT\n"
+    "[--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
-    "as the game does: nothing after each room's vertices.\n";
+    "as the game does: nothing after each room's vertices. --sound-map N gives a TR4 or TR5 level\n"
+    "a sound map of N entries (levels built with TRNG hold more than the game's); --trng-data N\n"
+    "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -67,9 +69,11 @@ int main(int argc, char** argv) {
                     return Fail("--tr3-word takes 1 or 2");
                 continue;
             }
-            const long max = arg == "--seed" ? 0xFFFFFFFFL : arg == "--pages" ? 512 : 4096;
+            const long max = arg == "--seed" ? 0xFFFFFFFFL : arg == "--pages" ? 512
+                             : arg == "--sound-map" ? 32767 : arg == "--trng-data" ? 1L << 24 : 4096;
             const auto n = Number(value, max);
-            if (arg != "--seed" && arg != "--rooms" && arg != "--pages" && arg != "--items")
+            if (arg != "--seed" && arg != "--rooms" && arg != "--pages" && arg != "--items" && arg != "--sound-map" &&
+                arg != "--trng-data")
                 return Fail("unknown option " + std::string(arg));
             if (!n) return Fail("bad number '" + std::string(value) + "' for " + std::string(arg));
             if (arg == "--seed") {
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
                 options.rooms = static_cast<int>(*n);
             } else if (arg == "--pages") {
                 options.pages = static_cast<int>(*n);
+            } else if (arg == "--sound-map") {
+                options.soundMapEntries = static_cast<int>(*n);
+            } else if (arg == "--trng-data") {
+                options.trngDataBytes = static_cast<int>(*n);
             } else {
                 options.items = static_cast<int>(*n);
             }

@@ -86,6 +86,11 @@ void SerializeTr4(ByteWriter& out, const Level& level, const Places& places, Sec
     out.u32(level.sampleCount);
     out.bytes(level.samples);
     places.add(section::kSamples, at, out.pos());
+    if (!level.trngData.empty()) {
+        at = out.pos();
+        out.bytes(level.trngData);
+        places.add(section::kTrngData, at, out.pos());
+    }
 }
 
 void SerializeTr5(ByteWriter& out, const Level& level, const Places& places) {

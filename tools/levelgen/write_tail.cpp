@@ -72,7 +72,8 @@ void WriteDemoData(ByteWriter& out, const Level& level, const Places& places) {
 }
 
 void WriteSoundMap(ByteWriter& out, const Level& level, const Places& places) {
-    if (level.soundMap.size() * 2 != sizes::SoundMap(level.version))
+    const bool anyLength = level.version == LevelVersion::Tr4 || level.version == LevelVersion::Tr5;
+    if (anyLength ? level.soundMap.empty() : level.soundMap.size() * 2 != sizes::SoundMap(level.version))
         throw std::invalid_argument("levelgen: wrong number of sound map entries for the version");
     const std::size_t at = out.pos();
     for (auto e : level.soundMap) out.i16(e);

@@ -4,7 +4,7 @@
 // reached "Conversion done". A room-file source is first compiled by the level editor's
 // tom2pc.exe (--editor-folder), as the window's "Build level" does. --check-only runs the
 // compatibility check alone (standard output only, nothing written); --strict runs it first and
-// converts only when it finds nothing.
+// converts only when it ran and found nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +39,7 @@ public:
     }
 };
 
-// Exit status when the compatibility check finds something.
+// Exit status when the compatibility check finds something or cannot run.
 constexpr int kCheckFound = 5;
 
 }  // namespace
@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
     try {
         if (parsed->checkOnly) {
             if (!compileRoomFile()) return 4;
-            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
-            if (!warnings) return 3;
-            return *warnings == 0 ? 0 : kCheckFound;
+            auto check = vosk::CheckLevelFiles(source, base, checkOptions, log);
+            if (!check) return 3;
+            return check->passed() ? 0 : kCheckFound;
         }
         vosk::LogFileSink file(options.workFolder, log);
         log.addSink(file);
@@ -108,15 +108,18 @@ int main(int argc, char** argv) {
                 log.WriteLog(*warning);
         }
         if (parsed->strict) {
-            auto warnings = vosk::CheckLevelFiles(source, base, checkOptions, log);
-            if (!warnings) {
+            auto check = vosk::CheckLevelFiles(source, base, checkOptions, log);
+            if (!check) {
                 log.removeSink(file);
                 return 3;
             }
-            if (*warnings != 0) {
+            if (!check->passed()) {
                 log.removeSink(file);
-                std::fprintf(stderr, "%s: the compatibility check found %zu warning(s); no level written\n",
-                             name.c_str(), *warnings);
+                if (check->run)
+                    std::fprintf(stderr, "%s: the compatibility check found %zu warning(s); no level written\n",
+                                 name.c_str(), check->warnings);
+                else
+                    std::fprintf(stderr, "%s: the compatibility check could not run; no level written\n", name.c_str());
                 return kCheckFound;
             }
         }

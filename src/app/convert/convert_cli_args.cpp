@@ -37,7 +37,7 @@ std::string ConvertCliUsage(const std::string& name) {
                            "is writable, else $XDG_STATE_HOME/vosk or ~/.local/state/vosk)"},
         {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
         {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
-        {"--strict", "convert only when the compatibility check finds nothing"},
+        {"--strict", "convert only when the compatibility check runs and finds nothing"},
         {"--help", "show this text"},
         {"--version", "show the program's version"},
     };
@@ -49,7 +49,7 @@ std::string ConvertCliUsage(const std::string& name) {
         "is not Windows), and the level it leaves in DIR/DATA is converted.\n"
         "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed (or\n"
         "tom2pc.exe could not be started), 5 the compatibility check found something\n"
-        "(--check-only, --strict; no level written).\n"
+        "or could not run (--check-only, --strict; no level written).\n"
         "Options:\n";
     for (const OptionHelp& o : kOptions) {
         std::string spelling = o.spelling;

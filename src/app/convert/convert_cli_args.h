@@ -15,7 +15,7 @@ struct ConvertCliArgs {
     bool workFolderGiven = false;
     std::string editorFolder;  // the level editor's folder, whose tom2pc.exe compiles a room-file source
     bool checkOnly = false;  // run the compatibility check, write nothing
-    bool strict = false;     // convert only when the check finds nothing
+    bool strict = false;     // convert only when the check runs and finds nothing
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
