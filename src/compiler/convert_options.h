@@ -8,6 +8,8 @@
 
 namespace vosk {
 
+// Every member has its own initialiser, so that designated initialisers may name only what
+// they change.
 struct ConvertOptions {
     bool eraseItems = false;         // keep only the player's item
     bool eraseStaticMeshes = false;  // TR3 and TR5 rooms are written without static meshes
@@ -16,11 +18,11 @@ struct ConvertOptions {
     bool convertTr5Lights = false;   // TR5 rooms: spot lights and suns become plain lights
     std::uint16_t laraType = 0;      // TR5 flag, 0-4
     std::uint16_t weatherType = 0;   // TR5 flag, 0-2
-    std::string uvRange;             // text of the UV range box (TR5 object textures)
+    std::string uvRange{};           // text of the UV range box (TR5 object textures)
     // Where the work files go ("rooms3.dat"); empty means the current folder.
-    std::filesystem::path workFolder;
+    std::filesystem::path workFolder{};
     // The texture optimiser; empty means "toptimizer.exe" in the work folder.
-    std::filesystem::path optimiserPath;
+    std::filesystem::path optimiserPath{};
     // Threads that pack the TR5 texture pages, the calling thread included; 0 means one per
     // core. The new level's bytes do not depend on it.
     unsigned threads = 0;

@@ -139,12 +139,14 @@ struct LevelMap {
     std::span<const std::uint8_t> records(const SectionInfo& s, std::span<const std::uint8_t> file) const;
 };
 
+// Every member has its own initialiser, so that designated initialisers may name only what
+// they change.
 struct WalkOptions {
     bool walkMeshes = false;          // walk the mesh data into meshes, check the mesh pointers
     bool checkTextureChunks = true;   // TR4/TR5: inflate each texture chunk to prove it sound
     // The walk ends after the first section of this name (empty: at the level's last byte);
     // what follows is not read and may be cut short.
-    std::string_view lastSection;
+    std::string_view lastSection{};
     // A level named as TR1: Detect walks it in the Unfinished Business layout when it walks
     // only so (see HasTubLayout); Always and Never settle the layout beforehand.
     enum class TubLayout { Detect, Always, Never } tubLayout = TubLayout::Detect;
@@ -157,7 +159,7 @@ struct WalkOptions {
     // a TR4 level's geometry chunk has been read and is about to be inflated; `walked` holds
     // the sections before it. Lets a reader announce and take each part in file order; what
     // it throws ends the walk. (A TR1 name under TubLayout::Detect may be walked twice.)
-    std::function<void(std::string_view name, const LevelMap& walked)> onSection;
+    std::function<void(std::string_view name, const LevelMap& walked)> onSection{};
 };
 
 inline constexpr std::string_view kInflatingGeometry = "geometry chunk (inflating)";

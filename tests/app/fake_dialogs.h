@@ -29,8 +29,12 @@ public:
                                    const QString& defaultText) override {
         questions << title + QLatin1Char('|') + prompt + QLatin1Char('|') + defaultText;
         if (textAnswers.empty()) return std::nullopt;
-        auto a = textAnswers.front();
+        // g++ 12 takes a copied std::optional<QString> for possibly uninitialised
+        // (-Wmaybe-uninitialized, GCC bug 80635); the text is taken out on its own instead.
+        const bool answered = textAnswers.front().has_value();
+        const QString a = textAnswers.front().value_or(QString());
         textAnswers.pop_front();
+        if (!answered) return std::nullopt;
         return a;
     }
     QString browseFolder(QWidget*, const QString& title) override {

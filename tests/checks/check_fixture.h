@@ -50,13 +50,15 @@ inline constexpr std::uint16_t kEnd = 0x8000;
 inline std::uint16_t Function(std::uint16_t function, std::uint16_t sub = 0) {
     return static_cast<std::uint16_t>(function | (sub << 8));
 }
+// A word that is the last of its entry.
+inline std::uint16_t LastWord(std::uint16_t word) { return static_cast<std::uint16_t>(kEnd | word); }
 inline std::uint16_t Action(std::uint16_t action, std::uint16_t parameter) {
     return static_cast<std::uint16_t>((action << 10) | parameter);
 }
 // A trigger of `type` with one action; cameras and flyby sequences get their extra word.
 inline std::vector<std::uint16_t> Trigger(std::uint16_t type, std::uint16_t action, std::uint16_t parameter) {
     const bool extra = action == 1 || action == 12;
-    std::vector<std::uint16_t> w{static_cast<std::uint16_t>(kEnd | Function(4, type)), 0x3E00,
+    std::vector<std::uint16_t> w{LastWord(Function(4, type)), 0x3E00,
                                  static_cast<std::uint16_t>(Action(action, parameter) | (extra ? 0 : kEnd))};
     if (extra) w.push_back(kEnd);
     return w;

@@ -142,7 +142,9 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
                          Run{"faulty.tr4", "new5.tr2", "", 0, true}}) {
         SCOPED_TRACE(std::string(r.source) + " " + r.option);
         EXPECT_EQ(RunCli(args(r.source, r.newLevel, r.option), dir), r.exit) << ReadText(dir / "err.txt");
-        if (r.newLevel) EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
+        if (r.newLevel) {
+            EXPECT_EQ(fs::exists(dir / r.newLevel), r.written);
+        }
         const std::string out = ReadText(dir / "out.txt");
         const bool faultyRun = std::string(r.source) == "faulty.tr4";
         EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object 999") !=

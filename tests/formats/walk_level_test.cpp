@@ -95,7 +95,9 @@ TEST(WalkLevel, ReportsRoomsWithTheirElementCounts) {
         EXPECT_EQ(r.staticMeshes, 2u);
         EXPECT_EQ(r.alternateRoom, -1);
         EXPECT_EQ(r.flags, 0x40);
-        if (v >= LevelVersion::Tr3 && v != LevelVersion::Tub) EXPECT_EQ(r.alternateGroup, 3);
+        if (v >= LevelVersion::Tr3 && v != LevelVersion::Tub) {
+            EXPECT_EQ(r.alternateGroup, 3);
+        }
         // The empty room follows directly and ends the room block.
         const RoomInfo& e = map.rooms[1];
         EXPECT_EQ(e.offset, r.offset + r.size);

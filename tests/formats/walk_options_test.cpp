@@ -52,7 +52,9 @@ TEST(WalkOptions, ALastSectionEndsTheWalkThereAndNeedsNothingAfterIt) {
             // A strict TR5 walk holds the level data size words against the file from the header on.
             const bool lenient = v == LevelVersion::Tr5;
             EXPECT_NO_THROW(WalkLevel(cut, Name(v), "level", {.lastSection = last, .lenient = lenient}));
-            if (lenient) EXPECT_THROW(WalkLevel(cut, Name(v), "level", {.lastSection = last}), LevelError);
+            if (lenient) {
+                EXPECT_THROW(WalkLevel(cut, Name(v), "level", {.lastSection = last}), LevelError);
+            }
             EXPECT_THROW(WalkLevel(cut, Name(v)), LevelError);
         }
     }
@@ -140,7 +142,9 @@ TEST(WalkOptions, TheUnfinishedBusinessLayoutCanBeSettledBeforehand) {
         WalkOutcome walked = TryWalkLevel(bytes, "demo.phd", "level", {.tubLayout = c.rule});
         ASSERT_EQ(walked.map.has_value(), c.walks) << (walked.error ? walked.error->what() : "");
         EXPECT_EQ(walked.error.has_value(), !c.walks);
-        if (walked.map) EXPECT_EQ(walked.map->version, c.read);
+        if (walked.map) {
+            EXPECT_EQ(walked.map->version, c.read);
+        }
     }
 }
 

@@ -39,7 +39,9 @@ TEST(ThreadPool, AFailingTaskStopsTheBatchAndIsRethrown) {
                                   }),
                      std::range_error);
         // One thread takes the indices in order, so nothing after the failing task starts.
-        if (threads == 1) EXPECT_EQ(started, 6);
+        if (threads == 1) {
+            EXPECT_EQ(started, 6);
+        }
         // The pool still works afterwards.
         std::atomic<int> ran{0};
         pool.forEach(50, [&](std::size_t, unsigned) { ++ran; });

@@ -106,11 +106,12 @@ TEST(LevelGenContents, FlybyCamerasStayWithinSixteenBitReachOfThePlayer) {
                 const gen::Level level = gen::Generate({.version = v, .seed = seed, .rooms = rooms});
                 ASSERT_EQ(level.items.front().objectId, 0);
                 const gen::Item& player = level.items.front();
+                // Differences computed wide, so that none can wrap.
+                auto minus = [](std::int32_t a, std::int32_t b) { return static_cast<double>(a) - b; };
                 for (const auto& c : level.flybyCameras) {
-                    const double reach = std::hypot(double{c.targetX} - c.x, double{c.targetZ} - c.z);
-                    for (double d : {double{c.x} - player.x, double{c.targetX} - player.x, double{c.y} - player.y,
-                                     double{c.targetY} - player.y, double{c.z} - player.z,
-                                     double{c.targetZ} - player.z}) {
+                    const double reach = std::hypot(minus(c.targetX, c.x), minus(c.targetZ, c.z));
+                    for (double d : {minus(c.x, player.x), minus(c.targetX, player.x), minus(c.y, player.y),
+                                     minus(c.targetY, player.y), minus(c.z, player.z), minus(c.targetZ, player.z)}) {
                         EXPECT_LE(std::abs(d) + reach, 32767.0);
                     }
                 }
