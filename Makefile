@@ -19,7 +19,12 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# What scripts/demo.sh runs: the sample-level generator, the level reader, the level compiler
+# and the data files beside them; the tests and everything else stay unbuilt.
+DEMO_TARGETS = levelgen levelinfo convert-cli vosk_data
+
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
 bench: build

@@ -13,6 +13,7 @@
 
 #include "formats/level_map.h"
 #include "render/level_scene.h"
+#include "render/objects/level_picture.h"
 #include "render/render.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -62,7 +63,7 @@ void WholePicture(benchmark::State& state, LevelVersion version, const char* nam
     std::size_t faces = vosk::render::BuildLevelScene(level.map, level.bytes).faces.size();
     vosk::render::Image image;
     for (auto _ : state) {
-        image = vosk::render::RenderLevelPicture(level.map, level.bytes, std::nullopt, kWidth, kHeight);
+        image = vosk::render::RenderLevelPicture(level.map, level.bytes, name, std::nullopt, kWidth, kHeight);
         benchmark::DoNotOptimize(image.rgba.data());
     }
     Report(state, faces, image);

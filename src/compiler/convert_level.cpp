@@ -146,7 +146,7 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
     std::optional<Conversion> conversion;
     auto errorExit = [&](const std::string& description, int number) {
         report.ShowMessage("Error", description);
-        report.WriteLog(description + " (" + std::to_string(number) + ")");
+        report.WriteLog(ErrorExitLine(description, number));
         return ConvertResult{ConvertOutcome::ErrorExit, description, number};
     };
 

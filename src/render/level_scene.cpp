@@ -138,35 +138,38 @@ void AddTr5Room(SceneBuilder& b, const RoomInfo& r, std::span<const std::uint8_t
 
 }  // namespace
 
-Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room) {
+std::vector<bool> RoomsShown(const LevelMap& map, std::optional<std::uint32_t> room) {
     if (room && *room >= map.rooms.size()) {
         throw std::out_of_range("room " + std::to_string(*room) + " is not in the level, which has " +
                                 std::to_string(map.rooms.size()) + " rooms (0 to " +
                                 std::to_string(static_cast<long long>(map.rooms.size()) - 1) + ")");
     }
+    std::vector<bool> shown(map.rooms.size(), !room);
+    if (room) {
+        shown[*room] = true;
+        return shown;
+    }
+    for (const RoomInfo& r : map.rooms) {
+        if (r.alternateRoom >= 0 && static_cast<std::size_t>(r.alternateRoom) < shown.size() &&
+            static_cast<std::size_t>(r.alternateRoom) != r.index) {
+            shown[static_cast<std::size_t>(r.alternateRoom)] = false;
+        }
+    }
+    return shown;
+}
+
+Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room) {
+    const std::vector<bool> shown = RoomsShown(map, room);
     Scene scene;
     scene.pages = ReadLevelPages(map, file);
     scene.textures = ReadLevelObjectTextures(map, file);
     SceneBuilder builder(scene, scene.textures.size());
-
-    std::vector<bool> alternate(map.rooms.size(), false);
     for (const RoomInfo& r : map.rooms) {
-        if (r.alternateRoom >= 0 && static_cast<std::size_t>(r.alternateRoom) < alternate.size() &&
-            static_cast<std::size_t>(r.alternateRoom) != r.index) {
-            alternate[static_cast<std::size_t>(r.alternateRoom)] = true;
-        }
-    }
-    for (const RoomInfo& r : map.rooms) {
-        if (room ? r.index != *room : alternate[r.index]) continue;
+        if (r.index >= shown.size() || !shown[r.index]) continue;
         if (map.version == LevelVersion::Tr5) AddTr5Room(builder, r, file);
         else AddClassicRoom(builder, map, r, file);
     }
     return scene;
-}
-
-Image RenderLevelPicture(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room,
-                         int width, int height, Reporter* progress) {
-    return Render(BuildLevelScene(map, file, room), kLevelCamera, width, height, kDefaultBackground, progress);
 }
 
 }  // namespace vosk::render

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "formats/level_map.h"
-#include "render/render.h"
 #include "render/scene.h"
 
 namespace vosk::render {
@@ -19,14 +19,14 @@ namespace vosk::render {
 Scene BuildLevelScene(const LevelMap& map, std::span<const std::uint8_t> file,
                       std::optional<std::uint32_t> room = std::nullopt);
 
+// Per room of the map, whether BuildLevelScene draws it: only `room` when given, otherwise
+// every room that is not another room's alternate. Throws std::out_of_range as it does.
+std::vector<bool> RoomsShown(const LevelMap& map, std::optional<std::uint32_t> room);
+
 // The level seen from the south, a little to the west, and above, steeply enough that walls
 // hide little of the floors, its corners filling the picture: the view levelinfo --render and
-// the level compiler's window show.
+// the level compiler's window show (render/objects/level_picture.h).
 inline constexpr Camera kLevelCamera{
     .yawDegrees = 15.0f, .pitchDegrees = 55.0f, .zoom = 1.0f, .framing = Camera::Framing::Box};
-
-// BuildLevelScene drawn from kLevelCamera.
-Image RenderLevelPicture(const LevelMap& map, std::span<const std::uint8_t> file, std::optional<std::uint32_t> room,
-                         int width, int height, Reporter* progress = nullptr);
 
 }  // namespace vosk::render

@@ -28,4 +28,25 @@ Light LightOfTr4Colour(std::uint16_t colour);
 // TR5: a 32-bit ARGB vertex colour, doubled as in TR4: a channel of 128 is full strength.
 Light LightOfTr5Colour(std::uint32_t argb);
 
+// Static meshes in rooms. `meshLight` is the light of the mesh's own vertex as its shade gives
+// it (ShadeFactor: 0x1FFF - shade over 4096), 1 for a mesh lit by normals.
+//
+// TR1, Unfinished Business, TR2: the room static's intensity minus 0x1000 is added to the
+// vertex shade and the sum clamped to 0-0x1FFF (TR2Main specific/output.cpp,
+// S_CalculateStaticLight; 3dsystem/3d_gen.cpp, calc_vertice_light), so intensity 0x1000
+// leaves the mesh's own light and lower intensities brighten it.
+Light LightOfStaticIntensity(std::int16_t intensity, float meshLight);
+
+// TR3: the room static's 5-5-5 colour, red in bits 0-4 here, each channel c << 3 scaled by
+// the vertex's (0x1FFF - shade) >> 5 over 256 (tomb3 specific/litesrc.cpp,
+// S_CalculateStaticLight and calc_vertice_light): 31 and the brightest shade give the texel
+// as stored.
+Light LightOfTr3StaticColour(std::uint16_t colour, float meshLight);
+
+// TR4, TR5: the same colour word, each channel c << 3 scaled by the mesh's prelight byte over
+// 256 and then doubled as the room light is (TOMB4 specific/output.cpp PrelightVerts, TOMB5
+// aTransformLightPrelightClipMesh, both from StaticMeshShade), so 16 with the brightest shade
+// is full strength. The prelight byte is taken to be the vertex shade on TR3's scale.
+Light LightOfTr4StaticColour(std::uint16_t colour, float meshLight);
+
 }  // namespace vosk::render

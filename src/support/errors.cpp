@@ -38,6 +38,10 @@ const char* ErrorKindName(ErrorKind kind) noexcept {
     return "Error";
 }
 
+std::string ErrorExitLine(const std::string& description, int number) {
+    return description + " (" + std::to_string(number) + ")";
+}
+
 std::int16_t CheckedI16(std::int64_t value, const char* what, const ErrorPlace& place) {
     if (value < INT16_MIN || value > INT16_MAX) {
         throw LevelError(ErrorKind::Overflow,

@@ -46,6 +46,9 @@ private:
 // "Overflow", "Subscript out of range", ...: the short name shown before the detail.
 const char* ErrorKindName(ErrorKind kind) noexcept;
 
+// The log line of an error exit: the description, then the error's number in brackets.
+std::string ErrorExitLine(const std::string& description, int number);
+
 // Raises the overflow error unless value fits a signed 16-bit number.
 std::int16_t CheckedI16(std::int64_t value, const char* what, const ErrorPlace& place = {});
 

@@ -2,6 +2,7 @@
 // build finds its source level, and which program folders may keep the program's own files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -24,13 +25,13 @@ TEST(BatchFile, EightLinesEndingInCrLf) {
               "echo Building TR4 level...\r\n"
               "tom2pc.exe C:\\TRLE\\maps\\castle.tom\r\n"
               "echo Building destination level...\r\n"
-              "convert.exe 3\r\n");
+              "convert.exe 3 %ERRORLEVEL%\r\n");
 }
 
 TEST(BatchFile, NoSelectionWritesMinusOne) {
     std::optional<std::string> text = BatchFileText("a.tom", -1);
     ASSERT_TRUE(text);
-    EXPECT_TRUE(text->ends_with("convert.exe -1\r\n"));
+    EXPECT_TRUE(text->ends_with("convert.exe -1 %ERRORLEVEL%\r\n"));
 }
 
 TEST(BatchFile, CallsTheCompilerByThePathGiven) {
@@ -39,10 +40,10 @@ TEST(BatchFile, CallsTheCompilerByThePathGiven) {
         const char* lastLine;
     };
     for (const Case& c : {
-             Case{"/usr/bin/vosk-convert", "/usr/bin/vosk-convert 2\r\n"},
-             Case{"/home/ann/vosk/build/bin/convert", "/home/ann/vosk/build/bin/convert 2\r\n"},
-             Case{"C:\\Program Files\\VOSK\\convert.exe", "\"C:\\Program Files\\VOSK\\convert.exe\" 2\r\n"},
-             Case{"/opt/100%/convert", "/opt/100%%/convert 2\r\n"},
+             Case{"/usr/bin/vosk-convert", "/usr/bin/vosk-convert 2 %ERRORLEVEL%\r\n"},
+             Case{"/home/ann/vosk/build/bin/convert", "/home/ann/vosk/build/bin/convert 2 %ERRORLEVEL%\r\n"},
+             Case{"C:\\Program Files\\VOSK\\convert.exe", "\"C:\\Program Files\\VOSK\\convert.exe\" 2 %ERRORLEVEL%\r\n"},
+             Case{"/opt/100%/convert", "/opt/100%%/convert 2 %ERRORLEVEL%\r\n"},
          }) {
         std::optional<std::string> text = BatchFileText("a.tom", 2, c.compiler);
         ASSERT_TRUE(text) << c.compiler;
@@ -114,6 +115,94 @@ TEST(BuildSource, CompiledLevelIsInTheEditorsDataFolder) {
     std::ofstream(trle / "DATA" / "CASTLE.tr4") << "x";
     EXPECT_EQ(CompiledLevelPath(trle, "castle"), trle / "DATA" / "CASTLE.tr4");
     std::filesystem::remove_all(trle);
+}
+
+// Whether the level the editor's compiler leaves in DATA is its work. The compiler's writing is
+// played by setting the level's file time, as a rewrite would.
+TEST(RoomCompiler, OnlyALevelWrittenByACompileThatEndedWellIsConverted) {
+    namespace fs = std::filesystem;
+    const fs::path trle = fs::temp_directory_path() / ("vosk_compiled_" + std::to_string(::getpid()));
+    const fs::path level = trle / "DATA" / "castle.TR4";
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Case {
+        const char* what;
+        bool earlierLevel;  // DATA holds a level from an earlier compile
+        bool written;       // the compiler writes the level
+        RoomCompilerEnd end;
+        const char* error;  // what the error says after "tom2pc.exe "; nothing when converted
+    };
+    for (const Case& c : {
+             Case{"failure status", true, false, {true, 3}, "ended with status 3 without compiling"},
+             Case{"failure status after writing", true, true, {true, 1}, "ended with status 1 without compiling"},
+             Case{"crash", false, false, {false, 0}, "stopped abnormally without compiling"},
+             Case{"status 0, the earlier level left as it was", true, false, {true, 0}, "ended with status 0 without writing"},
+             Case{"status 0, no level at all", false, false, {true, 0}, "ended with status 0 without writing"},
+             Case{"status 0, the earlier level rewritten", true, true, {true, 0}, nullptr},
+             Case{"status 0, a first level", false, true, {true, 0}, nullptr},
+         }) {
+        fs::remove_all(trle);
+        fs::create_directories(trle / "DATA");
+        if (c.earlierLevel) {
+            std::ofstream(level) << "earlier";
+            fs::last_write_time(level, earlier);
+        }
+        const CompiledLevelBefore before = NoteCompiledLevel(trle, "castle");
+        if (c.written) {
+            std::ofstream(level) << "compiled";
+            fs::last_write_time(level, earlier + std::chrono::seconds(1));
+        }
+        std::optional<LevelError> failed = FailedRoomCompile(before, trle, "castle", c.end);
+        if (!c.error) {
+            EXPECT_FALSE(failed) << c.what << ": " << failed->what();
+            continue;
+        }
+        ASSERT_TRUE(failed) << c.what;
+        EXPECT_EQ(failed->number(), 75) << c.what;
+        EXPECT_EQ(failed->what(), "Path/File access error: tom2pc.exe " + std::string(c.error) + " " + level.string() +
+                                      "; nothing was converted")
+            << c.what;
+    }
+    fs::remove_all(trle);
+}
+
+// The command-line mode after a batch file ran the compiler: the status it passes on, and a
+// level older than the room file it would be compiled from.
+TEST(RoomCompiler, CommandLineModeRefusesALevelTheBatchFileDidNotCompile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vosk_stale_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path level = dir / "castle.TR4", room = dir / "castle.tom";
+    std::ofstream(level) << "level";
+    std::ofstream(room) << "room";
+    const auto now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* what;
+        int levelAge, roomAge;  // minutes before now
+        std::optional<int> status;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"compiled after the room was saved", 1, 5, 0, nullptr},
+             Case{"no status passed on", 1, 5, std::nullopt, nullptr},
+             Case{"failure status", 1, 5, 2, "tom2pc.exe ended with status 2 without compiling "},
+             Case{"level older than the room file", 5, 1, 0, "tom2pc.exe did not write "},
+             Case{"older, no status passed on", 5, 1, std::nullopt, "tom2pc.exe did not write "},
+         }) {
+        fs::last_write_time(level, now - std::chrono::minutes(c.levelAge));
+        fs::last_write_time(room, now - std::chrono::minutes(c.roomAge));
+        std::optional<LevelError> failed = StaleCompiledLevel(level, room, c.status);
+        if (!c.error) {
+            EXPECT_FALSE(failed) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(failed) << c.what;
+        EXPECT_EQ(failed->kind(), ErrorKind::FileAccess) << c.what;
+        EXPECT_TRUE(failed->detail().starts_with(std::string(c.error) + level.string())) << failed->detail();
+    }
+    // A room file that is not there (the list names a path of another system) is no yardstick.
+    EXPECT_FALSE(StaleCompiledLevel(level, dir / "gone.tom", 0));
+    fs::remove_all(dir);
 }
 
 TEST(RoomCompiler, StartedWithAnArgumentListThroughWine) {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <fstream>
 #include <memory>
 
@@ -142,6 +143,8 @@ private slots:
     void showLevelOpensThePictureOfTheNewLevel();
     void roomFileIsCompiledBeforeTheConversion();
     void missingRoomCompilerIsReported();
+    void failedRoomCompileConvertsNothing();
+    void commandLineConvertsNothingAfterAFailedCompile();
     void writesTheBatchFile();
     void settingsAndWorkFilesKeepTheirOwnFolders();
     void commandLineConvertsTheListedLevel();
@@ -483,6 +486,100 @@ void ConvertFormTest::missingRoomCompilerIsReported() {
     QVERIFY(h.get<QPushButton>("Command1")->isEnabled());
 }
 
+// A compiler that fails, or ends well without writing, leaves an earlier compile's level in
+// DATA: that level is not the room file's and is not converted; the earlier new level stays.
+void ConvertFormTest::failedRoomCompileConvertsNothing() {
+    struct Case {
+        const char* what;
+        const char* script;    // the stand-in compiler's shell commands
+        const char* howEnded;  // the error after "tom2pc.exe "
+    };
+    for (const Case& c : {Case{"failure status", "exit 3", "ended with status 3 without compiling "},
+                          Case{"status 0, nothing written", "exit 0", "ended with status 0 without writing "}}) {
+        Harness h;
+        auto earlier = h.level(LevelVersion::Tr4, 23, "earlier.tr4");
+        auto base = h.level(LevelVersion::Tr2, 24, "base.tr2");
+        const auto compiled = h.trle / "DATA" / "castle.TR4";
+        std::filesystem::copy_file(earlier, compiled);
+        std::filesystem::last_write_time(compiled, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto newLevel = h.levels / "castle_new.tr2";
+        std::ofstream(newLevel) << "the earlier new level";
+        const auto newBytes = FileBytes(newLevel);
+        std::ofstream(h.levels / "castle.tom") << "room file";
+        h.writeSettings(h.settingsWith({Entry("room", (h.levels / "castle.tom").string(), base.string(), newLevel.string())}));
+        auto standIn = [&](const std::filesystem::path& trle, const std::string&) {
+            return std::optional<ExternalCommand>(ExternalCommand{"/bin/sh", {"-c", c.script}, trle});
+        };
+        ConvertForm& form = h.start({}, standIn);
+        QSignalSpy done(&form, &ConvertForm::jobFinished);
+        h.get<QPushButton>("Command1")->click();
+        QVERIFY(done.wait(kJobTimeoutMs));
+
+        const QStringList lines = Lines(h.get<QListWidget>("l"));
+        const QByteArray shown = (QString::fromLatin1(c.what) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))).toUtf8();
+        QVERIFY2(done.first().first().toInt() == kConversionFailed, shown.constData());
+        const QString error = QStringLiteral("Path/File access error: tom2pc.exe ") + QLatin1String(c.howEnded) +
+                              Q(compiled) + QStringLiteral("; nothing was converted");
+        QCOMPARE(lines, (QStringList{QStringLiteral("Compiling TOM"), error + QStringLiteral(" (75)")}));
+        QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(h.dialogs.messages.front().title, QStringLiteral("Error"));
+        QCOMPARE(h.dialogs.messages.front().text, error);
+        QVERIFY2(FileBytes(newLevel) == newBytes, c.what);
+        QVERIFY(!form.busy());
+        QVERIFY(h.get<QPushButton>("Command1")->isEnabled());
+    }
+}
+
+// `convert N` after the batch file ran the compiler: the status the batch passes on, or a
+// level in DATA older than the room file, converts nothing and ends with the failure status.
+void ConvertFormTest::commandLineConvertsNothingAfterAFailedCompile() {
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int roomAgeMinutes;  // the level in DATA is 30 minutes old
+        const char* error;   // what the error says after "tom2pc.exe "; nothing when converted
+    };
+    for (const Case& c : {Case{"failure status", {QStringLiteral("0"), QStringLiteral("3")}, 60,
+                               "ended with status 3 without compiling "},
+                          Case{"room file saved after the level", {QStringLiteral("0"), QStringLiteral("0")}, 5,
+                               "did not write "},
+                          Case{"compiled after the room file was saved", {QStringLiteral("0"), QStringLiteral("0")}, 60,
+                               nullptr}}) {
+        Harness h;
+        auto earlier = h.level(LevelVersion::Tr4, 25, "earlier.tr4");
+        auto base = h.level(LevelVersion::Tr3, 26, "base.tr2");
+        const auto compiled = h.trle / "DATA" / "castle.TR4", room = h.levels / "castle.tom";
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::copy_file(earlier, compiled);
+        std::filesystem::last_write_time(compiled, now - std::chrono::minutes(30));
+        std::ofstream(room) << "room file";
+        std::filesystem::last_write_time(room, now - std::chrono::minutes(c.roomAgeMinutes));
+        const auto newLevel = h.levels / "castle_new.tr2";
+        std::ofstream(newLevel) << "the earlier new level";
+        const auto newBytes = FileBytes(newLevel);
+        h.writeSettings(h.settingsWith({Entry("room", room.string(), base.string(), newLevel.string())}));
+        h.start(c.arguments);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
+        const QStringList lines = Lines(h.get<QListWidget>("l"));
+        const QByteArray shown = (QString::fromLatin1(c.what) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))).toUtf8();
+        if (!c.error) {
+            QVERIFY2(h.exits == std::vector<int>{kExitDone}, shown.constData());
+            QVERIFY2(FileBytes(newLevel) != newBytes, c.what);
+            continue;
+        }
+        QVERIFY2(h.exits == std::vector<int>{kExitConversionFailed}, shown.constData());
+        // The room file's time is named when it is what shows the level stale.
+        const QString error = QStringLiteral("Path/File access error: tom2pc.exe ") + QLatin1String(c.error) + Q(compiled) +
+                              (c.arguments[1] == QStringLiteral("0") ? QStringLiteral(" after ") + Q(room) + QStringLiteral(" was saved") : QString()) +
+                              QStringLiteral("; nothing was converted");
+        QCOMPARE(lines, QStringList{error + QStringLiteral(" (75)")});
+        QCOMPARE(h.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(h.dialogs.messages.front().title, QStringLiteral("Error"));
+        QCOMPARE(h.dialogs.messages.front().text, error);
+        QVERIFY2(FileBytes(newLevel) == newBytes, c.what);
+    }
+}
+
 void ConvertFormTest::writesTheBatchFile() {
     Harness h;
     h.writeSettings(h.settingsWith({Entry("a", "/a.tr4", "", ""), Entry("b", "/my maps/b & c.tom", "", "")}));
@@ -500,7 +597,7 @@ void ConvertFormTest::writesTheBatchFile() {
     QCOMPARE(FileText(h.trle / "CONV.BAT"),
              std::string("@echo off\r\necho Kessrin beta\r\necho Created by Brenwick\r\necho.\r\n"
                          "echo Building TR4 level...\r\ntom2pc.exe \"/my maps/b & c.tom\"\r\n"
-                         "echo Building destination level...\r\nconvert.exe 1\r\n"));
+                         "echo Building destination level...\r\nconvert.exe 1 %ERRORLEVEL%\r\n"));
     QCOMPARE(Lines(h.get<QListWidget>("l")), (QStringList{QStringLiteral("Building BAT"), QStringLiteral("Done")}));
 }
 
@@ -530,7 +627,7 @@ void ConvertFormTest::settingsAndWorkFilesKeepTheirOwnFolders() {
     h.dialogs.textAnswers.push_back(QStringLiteral("CONV.BAT"));
     h.get<QPushButton>("Command13")->click();
     const std::string batch = FileText(h.trle / "CONV.BAT");
-    QVERIFY2(batch.ends_with("\r\n/usr/bin/vosk-convert 0\r\n"), batch.c_str());
+    QVERIFY2(batch.ends_with("\r\n/usr/bin/vosk-convert 0 %ERRORLEVEL%\r\n"), batch.c_str());
 }
 
 void ConvertFormTest::commandLineConvertsTheListedLevel() {

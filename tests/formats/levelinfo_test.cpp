@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -212,4 +213,32 @@ TEST_F(LevelInfo, RendersLevelsOfEveryVersionAndRefusesBadRequests) {
         EXPECT_NE(run.err.find(bad.message), std::string::npos) << bad.args << "\n" << run.err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// --render on a level whose room statics name a static slot it does not define: the picture is
+// written all the same, and levelinfo says once how many statics it left out and why.
+TEST_F(LevelInfo, RenderSaysWhichRoomStaticsItLeavesOut) {
+    gen::Level source = gen::Generate({.version = LevelVersion::Tr2, .seed = 9, .rooms = 4});
+    std::uint32_t unused = 0;
+    for (const gen::StaticMesh& s : source.staticMeshes) unused = std::max(unused, s.staticId + 1);
+    // The picture leaves out the rooms that are another's alternate, and their statics.
+    std::vector<bool> alternate(source.rooms.size(), false);
+    for (const gen::Room& r : source.rooms)
+        if (r.alternateRoom >= 0) alternate[static_cast<std::size_t>(r.alternateRoom)] = true;
+    std::size_t statics = 0;
+    for (std::size_t i = 0; i < source.rooms.size(); ++i)
+        for (gen::RoomStaticMesh& m : source.rooms[i].staticMeshes) {
+            m.meshId = static_cast<std::uint16_t>(unused);
+            statics += alternate[i] ? 0 : 1;
+        }
+    ASSERT_GT(statics, 1u);
+    const std::string level = Write("slots.tr2", gen::Serialize(source));
+    const std::string out = (dir_ / "slots.png").string();
+    Outcome run = RunLevelInfo("\"" + level + "\" --render \"" + out + "\" --size 160x120");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(out));
+    const std::string line = "levelinfo: " + std::to_string(statics) +
+                             " room static meshes not drawn: no static mesh in their slot\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(line), run.err.rfind(line)) << run.err;
 }

@@ -7,6 +7,7 @@
 #include "render/level_scene.h"
 #include "render/render.h"
 #include "scene_helpers.h"
+#include "test_support/version_files.h"
 #include "tools/levelgen/levelgen.h"
 
 using namespace vosk;
@@ -14,13 +15,8 @@ using namespace vosk::test;
 
 namespace {
 
-struct VersionCase {
-    LevelVersion version;
-    const char* path;  // a name the version is recognised by
-};
-constexpr VersionCase kVersions[] = {{LevelVersion::Tr1, "a.phd"}, {LevelVersion::Tub, "a.tub"},
-                                     {LevelVersion::Tr2, "a.tr2"}, {LevelVersion::Tr3, "a.tr2"},
-                                     {LevelVersion::Tr4, "a.tr4"}, {LevelVersion::Tr5, "a.trc"}};
+using VersionCase = VersionFile;
+constexpr const auto& kVersions = kVersionFiles;
 
 const render::Camera kAbove{.yawDegrees = 30, .pitchDegrees = 55, .zoom = 1, .framing = render::Camera::Framing::Box};
 

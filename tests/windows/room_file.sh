@@ -4,7 +4,8 @@
 # editor's folder, leaves DATA\<name>.TR4 there, and that level is converted, giving the same
 # new level as converting it directly. The compiler is a stand-in built here with mingw-w64;
 # like the real one it leaves the level, here a copy of the room file, which already holds a
-# TR4 level. Last, a batch file in the editor's folder does the same, as the Windows README shows.
+# TR4 level; made to fail, it leaves an earlier compile's level unconverted. Last, a batch
+# file in the editor's folder does the same, as the Windows README shows.
 # Usage: room_file.sh WINDOWS_BIN LINUX_BIN MINGW_GCC STANDIN_SOURCE
 set -uo pipefail
 windows=$(realpath "$1"); linux=$(realpath "$2"); gcc=$3; standin=$(realpath "$4")
@@ -21,31 +22,49 @@ cp "room files/castle.tom" maps/castle.tr4
 "$linux/convert-cli" maps/castle.tr4 maps/base.tr2 out/direct.tr2 --work-dir work >/dev/null ||
   { echo "the direct conversion failed"; exit 1; }
 
-# Each row: name, side, editor folder (- for none), expected exit status, a line the output holds.
+# A compile that fails finds the level of an earlier compile in DATA and an earlier new level.
+"$linux/levelgen" --version tr4 --seed 43 maps/earlier.tr4 >/dev/null
+printf 'the earlier new level' >maps/earlier-new.tr2
+
+# Each row: name, side, editor folder (- for none), the stand-in's failure status (- for a
+# compile that works), expected exit status, a line the output holds.
 cases=(
-  "linux-relative|linux|editor folder|0|] Compiling TOM"
-  "windows-drive-letter|windows|$(windows_path "$tmp/editor folder")|0|] Compiling TOM"
-  "linux-no-folder|linux|-|2|--editor-folder DIR"
-  "windows-no-folder|windows|-|2|--editor-folder DIR"
-  "linux-no-compiler|linux|empty|4|tom2pc.exe: there is no such file"
-  "windows-no-compiler|windows|empty|4|tom2pc.exe: there is no such file"
+  "linux-relative|linux|editor folder|-|0|] Compiling TOM"
+  "windows-drive-letter|windows|$(windows_path "$tmp/editor folder")|-|0|] Compiling TOM"
+  "linux-no-folder|linux|-|-|2|--editor-folder DIR"
+  "windows-no-folder|windows|-|-|2|--editor-folder DIR"
+  "linux-no-compiler|linux|empty|-|4|tom2pc.exe: there is no such file"
+  "windows-no-compiler|windows|empty|-|4|tom2pc.exe: there is no such file"
+  "linux-failure-status|linux|editor folder|3|4|] Path/File access error: tom2pc.exe ended with status 3 without compiling"
+  "windows-failure-status|windows|editor folder|3|4|] Path/File access error: tom2pc.exe ended with status 3 without compiling"
+  "linux-no-level-written|linux|editor folder|0|4|] Path/File access error: tom2pc.exe ended with status 0 without writing"
+  "windows-no-level-written|windows|editor folder|0|4|] Path/File access error: tom2pc.exe ended with status 0 without writing"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name side folder status line <<<"$row"
+  IFS='|' read -r name side folder failure status line <<<"$row"
   rm -f "editor folder/DATA/castle.TR4"
   new="out/$name.tr2"
+  if [ "$failure" != - ]; then
+    cp maps/earlier.tr4 "editor folder/DATA/castle.TR4" && touch -d '1 hour ago' "editor folder/DATA/castle.TR4"
+    cp maps/earlier-new.tr2 "$new"
+  fi
   args=("room files/castle.tom" maps/base.tr2 "$new" --work-dir work)
   [ "$folder" != - ] && args+=(--editor-folder "$folder")
   if [ "$side" = linux ]; then
-    "$linux/convert-cli" "${args[@]}" >"$name.out" 2>&1; got=$?
+    TOM2PC_STANDIN_EXIT=${failure#-} "$linux/convert-cli" "${args[@]}" >"$name.out" 2>&1; got=$?
   else
-    wine "$windows/convert-cli.exe" "${args[@]}" >"$name.out" 2>&1; got=$?
+    TOM2PC_STANDIN_EXIT=${failure#-} wine "$windows/convert-cli.exe" "${args[@]}" >"$name.out" 2>&1; got=$?
   fi
   [ "$got" = "$status" ] || { fail "$name: exit status $got, expected $status:"; cat "$name.out"; }
   grep -qF -- "$line" "$name.out" || fail "$name: no line with '$line' in: $(tr -d '\r' <"$name.out" | head -n 5)"
   if [ "$status" = 0 ]; then
     same_bytes "$name: the level the compiler left" "room files/castle.tom" "editor folder/DATA/castle.TR4"
     same_bytes "$name: the new level" out/direct.tr2 "$new"
+  elif [ "$failure" != - ]; then
+    # The log names the level not written and the error's number; nothing was converted.
+    grep -qF -- "castle.TR4; nothing was converted (75)" "$name.out" || fail "$name: the level and (75) are not named"
+    ! grep -qF "Getting version of base level" "$name.out" || fail "$name: the earlier level was converted"
+    same_bytes "$name: the earlier new level" maps/earlier-new.tr2 "$new"
   else
     [ ! -e "$new" ] || fail "$name: a failed run wrote $new"
   fi

@@ -33,7 +33,7 @@ std::string UsageText(const std::string& name) {
            "--limits lists the level's counts against its own version's engine limits (exit 5 when one\n"
            "is past its limit).\n"
            "--render writes a PNG picture of the level's rooms seen from above at an angle, with their\n"
-           "textures and light (--room N: that room only; --size: 1024x768 unless told).\n";
+           "static meshes, textures and light (--room N: that room only; --size: 1024x768 unless told).\n";
 }
 
 // The value after an option, or nothing when the option ends the line.
@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     }
     if (render) {
         render->program = name;
+        render->level = path;
         render->room = room;
         if (sized) {
             render->width = size.first;

@@ -2,8 +2,7 @@
 
 #include <ostream>
 
-#include "render/level_scene.h"
-#include "render/render.h"
+#include "render/objects/level_picture.h"
 #include "render/picture_size.h"
 #include "render/png_writer.h"
 #include "support/stage_progress.h"
@@ -16,7 +15,8 @@ void RenderLevel(const LevelMap& map, std::span<const std::uint8_t> bytes, const
                  std::ostream& status) {
     StageProgress progress(status, request.program);
     progress.stage("drawing");
-    render::Image image = render::RenderLevelPicture(map, bytes, request.room, request.width, request.height, &progress);
+    render::Image image = render::RenderLevelPicture(map, bytes, request.level, request.room, request.width,
+                                                    request.height, &progress);
     progress.stage("writing");
     render::WritePng(image, request.out, &progress);
 }

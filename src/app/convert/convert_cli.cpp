@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
         };
         auto compiled = vosk::CompileRoomFile(absolute(vosk::PathFromUtf8(parsed->editorFolder)),
                                               vosk::Utf8FromPath(absolute(source)), log);
-        if (!compiled) {
-            std::fprintf(stderr, "convert-cli: the level editor's %s could not be started\n", vosk::kRoomCompiler);
+        if (!compiled.level) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), compiled.failure.c_str());
             return false;
         }
-        source = *compiled;
+        source = *compiled.level;
         return true;
     };
     const vosk::CheckOptions checkOptions{options.eraseItems, options.eraseStaticMeshes};

@@ -48,8 +48,8 @@ std::string ConvertCliUsage(const std::string& name) {
         "is first compiled by tom2pc.exe in the level editor's folder DIR (through wine where that\n"
         "is not Windows), and the level it leaves in DIR/DATA is converted.\n"
         "Exit status: 0 done, 2 wrong command line, 3 stopped early, 4 conversion failed (or\n"
-        "tom2pc.exe could not be started), 5 the compatibility check found something\n"
-        "or could not run (--check-only, --strict; no level written).\n"
+        "tom2pc.exe could not be started, failed, or wrote no level), 5 the compatibility check\n"
+        "found something or could not run (--check-only, --strict; no level written).\n"
         "Options:\n";
     for (const OptionHelp& o : kOptions) {
         std::string spelling = o.spelling;

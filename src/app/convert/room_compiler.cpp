@@ -50,14 +50,53 @@ std::string RoomCompilerMissingWineLine(const std::filesystem::path& trleFolder)
                                       "wine is not installed, and it is needed to run the level editor's compiler here");
 }
 
-std::optional<std::string> RoomCompilerEndLine(bool normalExit, int status) {
-    if (!normalExit) return "BuildLevel() -> Error: " + std::string(kRoomCompiler) + " stopped abnormally";
-    if (status != 0) return "BuildLevel() -> " + std::string(kRoomCompiler) + " ended with status " + std::to_string(status);
+namespace {
+
+std::optional<std::filesystem::file_time_type> WriteTime(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto time = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return time;
+}
+
+// "tom2pc.exe <what> <level><detail>; nothing was converted", a file-access error.
+LevelError CompileError(const std::string& what, const std::filesystem::path& level, const std::string& detail = {}) {
+    return LevelError(ErrorKind::FileAccess, std::string(kRoomCompiler) + " " + what + " " + Utf8FromPath(level) + detail +
+                                                 "; nothing was converted");
+}
+
+std::string FailureStatus(int status) { return "ended with status " + std::to_string(status) + " without compiling"; }
+
+}  // namespace
+
+CompiledLevelBefore NoteCompiledLevel(const std::filesystem::path& trleFolder, std::string_view levelName) {
+    CompiledLevelBefore before{CompiledLevelPath(trleFolder, levelName), {}};
+    before.written = WriteTime(before.path);
+    return before;
+}
+
+std::optional<LevelError> FailedRoomCompile(const CompiledLevelBefore& before, const std::filesystem::path& trleFolder,
+                                            std::string_view levelName, RoomCompilerEnd end) {
+    const std::filesystem::path level = CompiledLevelPath(trleFolder, levelName);
+    if (!end.normalExit) return CompileError("stopped abnormally without compiling", level);
+    if (end.status != 0) return CompileError(FailureStatus(end.status), level);
+    const std::optional<std::filesystem::file_time_type> written = WriteTime(level);
+    if (!written || (level == before.path && written == before.written))
+        return CompileError("ended with status 0 without writing", level);
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> CompileRoomFile(const std::filesystem::path& trleFolder,
-                                                     const std::string& roomFile, Log& log) {
+std::optional<LevelError> StaleCompiledLevel(const std::filesystem::path& level, const std::filesystem::path& roomFile,
+                                             std::optional<int> status) {
+    if (status && *status != 0) return CompileError(FailureStatus(*status), level);
+    const std::optional<std::filesystem::file_time_type> written = WriteTime(level), saved = WriteTime(roomFile);
+    if (written && saved && *written < *saved)
+        return CompileError("did not write", level, " after " + Utf8FromPath(roomFile) + " was saved");
+    return std::nullopt;
+}
+
+RoomCompileResult CompileRoomFile(const std::filesystem::path& trleFolder, const std::string& roomFile, Log& log) {
+    const std::string notStarted = "the level editor's " + std::string(kRoomCompiler) + " could not be started";
     log.WriteLog("Compiling TOM");
     // Checked here, so that a missing compiler reads the same on every system (through wine
     // it would only be an exit status of wine's).
@@ -65,24 +104,29 @@ std::optional<std::filesystem::path> CompileRoomFile(const std::filesystem::path
     std::error_code ec;
     if (!std::filesystem::is_regular_file(compiler, ec)) {
         log.WriteLog(RoomCompilerNotStartedLine(Utf8FromPath(compiler), "there is no such file"));
-        return std::nullopt;
+        return {std::nullopt, notStarted};
     }
     std::optional<std::filesystem::path> wine;
     if (auto found = FindProgramInPath("wine")) wine = *found;
     const std::optional<ExternalCommand> command = RoomCompilerCommand(trleFolder, roomFile, wine);
     if (!command) {
         log.WriteLog(RoomCompilerMissingWineLine(trleFolder));
-        return std::nullopt;
+        return {std::nullopt, notStarted};
     }
     ChildCommand child{{command->program}, command->workingDirectory, false};
     child.argv.insert(child.argv.end(), command->arguments.begin(), command->arguments.end());
+    const std::string levelName = RoomLevelName(roomFile);
+    const CompiledLevelBefore before = NoteCompiledLevel(trleFolder, levelName);
     const ChildOutcome outcome = RunAndWait(child);
     if (!outcome.started) {
         log.WriteLog(RoomCompilerNotStartedLine(command->program, outcome.whyNotStarted));
-        return std::nullopt;
+        return {std::nullopt, notStarted};
     }
-    if (auto line = RoomCompilerEndLine(outcome.normalExit, outcome.status)) log.WriteLog(*line);
-    return CompiledLevelPath(trleFolder, RoomLevelName(roomFile));
+    if (auto failed = FailedRoomCompile(before, trleFolder, levelName, {outcome.normalExit, outcome.status})) {
+        log.WriteLog(ErrorExitLine(failed->what(), failed->number()));
+        return {std::nullopt, failed->what()};
+    }
+    return {CompiledLevelPath(trleFolder, levelName), {}};
 }
 
 }  // namespace vosk

@@ -31,7 +31,7 @@ std::optional<std::string> BatchFileText(std::string_view sourceBox, int selecte
                                     std::string("echo Created by Brenwick"), std::string("echo."),
                                     std::string("echo Building TR4 level..."), "tom2pc.exe " + *source,
                                     std::string("echo Building destination level..."),
-                                    *program + " " + std::to_string(selectedIndex)}) {
+                                    *program + " " + std::to_string(selectedIndex) + " " + kCompilerStatusArgument}) {
         text += line;
         text += "\r\n";
     }

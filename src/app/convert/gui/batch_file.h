@@ -20,6 +20,11 @@ std::optional<std::string> QuoteBatchArgument(std::string_view path);
 // kept and whatever it is called (build/bin/convert, /usr/bin/vosk-convert, C:\VOSK\convert.exe).
 inline constexpr const char* kDefaultCompilerCommand = "convert.exe";
 
+// The last line passes on how the editor's compiler ended (the command interpreter expands it
+// to its status; "echo" leaves that as it was), so that the command-line mode converts nothing
+// after a failed compile.
+inline constexpr const char* kCompilerStatusArgument = "%ERRORLEVEL%";
+
 // The eight lines, each ending in CR LF. `selectedIndex` is -1 when no entry is selected.
 // Nothing when the source path or the compiler's path cannot be made a safe argument.
 std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex,

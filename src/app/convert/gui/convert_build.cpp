@@ -17,6 +17,7 @@
 #include "app/common/qt_text.h"
 #include "app/common/user_dialogs.h"
 #include "compiler/texture_optimiser.h"
+#include "support/file_names.h"
 
 namespace vosk::gui {
 
@@ -109,14 +110,20 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
     roomCompiler_->setProcessChannelMode(QProcess::ForwardedChannels);
     setRunning(true);
 
-    // The conversion reads the compiled level, so it starts only once the compiler has ended.
-    connect(roomCompiler_, &QProcess::finished, this, [this, folder, levelName, fromCommandLine](int code, QProcess::ExitStatus status) {
-        roomCompiler_->deleteLater();
-        roomCompiler_ = nullptr;
-        if (auto line = RoomCompilerEndLine(status == QProcess::NormalExit, code)) writeLog(*line);
-        QApplication::beep();
-        startConversion(CompiledLevelPath(folder, levelName).string(), fromCommandLine);
-    });
+    // The conversion reads the compiled level, so it starts only once the compiler has ended,
+    // and only when it compiled one: an earlier level left in DATA is not the room file's.
+    const CompiledLevelBefore before = NoteCompiledLevel(folder, levelName);
+    connect(roomCompiler_, &QProcess::finished, this,
+            [this, folder, levelName, before, fromCommandLine](int code, QProcess::ExitStatus status) {
+                roomCompiler_->deleteLater();
+                roomCompiler_ = nullptr;
+                QApplication::beep();
+                if (auto failed = FailedRoomCompile(before, folder, levelName, {status == QProcess::NormalExit, code})) {
+                    failCompile(*failed, fromCommandLine);
+                    return;
+                }
+                startConversion(CompiledLevelPath(folder, levelName).string(), fromCommandLine);
+            });
     connect(roomCompiler_, &QProcess::errorOccurred, this, [this, fromCommandLine](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !roomCompiler_) return;
         writeLog(RoomCompilerNotStartedLine(FromQt(roomCompiler_->program()), FromQt(roomCompiler_->errorString())));
@@ -127,6 +134,15 @@ void ConvertForm::startRoomCompiler(const std::string& roomFile, bool fromComman
         if (fromCommandLine) endCommandLine(kExitConversionFailed);
     });
     roomCompiler_->start();
+}
+
+// A compile that left nothing to convert ends the build as a conversion's error exit does.
+void ConvertForm::failCompile(const LevelError& error, bool fromCommandLine) {
+    writeLog(ErrorExitLine(error.what(), error.number()));
+    dialogs_->message(this, QStringLiteral("Error"), ToQt(error.what()), UserDialogs::Icon::Critical);
+    setRunning(false);
+    buildEnded(kConversionFailed);
+    if (fromCommandLine) endCommandLine(kExitConversionFailed);
 }
 
 void ConvertForm::startConversion(const std::string& source, bool fromCommandLine) {
@@ -226,8 +242,15 @@ bool ConvertForm::RunCommandLine() {
     if (IsTr4Path(source)) {
         startConversion(source, true);
     } else {
-        // The batch file has already run the editor's compiler.
-        startConversion(CompiledLevelPath(trleFolder(), RoomLevelName(source)).string(), true);
+        // The batch file has already run the editor's compiler and passes on how it ended.
+        const std::filesystem::path level = CompiledLevelPath(trleFolder(), RoomLevelName(source));
+        std::optional<int> status;
+        if (setup_.arguments.size() > 1) status = static_cast<int>(LeadingNumber(FromQt(setup_.arguments[1])));
+        if (auto failed = StaleCompiledLevel(level, PathFromUtf8(source), status)) {
+            failCompile(*failed, true);
+            return true;
+        }
+        startConversion(level.string(), true);
     }
     return true;
 }

@@ -114,6 +114,7 @@ private:
     bool RunCommandLine();
     void startConversion(const std::string& source, bool fromCommandLine);
     void startRoomCompiler(const std::string& roomFile, bool fromCommandLine);
+    void failCompile(const LevelError& error, bool fromCommandLine);
     void jobEnded(int result);
     void buildEnded(int result);
 

@@ -9,7 +9,7 @@
 #include "app/common/user_dialogs.h"
 #include "app/convert/gui/convert_form.h"
 #include "formats/level_map.h"
-#include "render/level_scene.h"
+#include "render/objects/level_picture.h"
 #include "support/binary_file.h"
 
 namespace vosk::gui {
@@ -28,7 +28,7 @@ void ConvertForm::showLevel() {
         std::vector<std::uint8_t> bytes = ReadWholeFile(builtLevel_, "new level");
         LevelMap map = WalkLevel(bytes, builtLevel_.string(), "new level");
         image = ToQImage(
-            render::RenderLevelPicture(map, bytes, std::nullopt, kPictureWidth, kPictureHeight));
+            render::RenderLevelPicture(map, bytes, builtLevel_.string(), std::nullopt, kPictureWidth, kPictureHeight));
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
