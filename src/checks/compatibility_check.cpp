@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "checks/floor_data_scan.h"
+#include "checks/static_slots.h"
 #include "checks/version_features.h"
 #include "support/binary_file.h"
 #include "support/errors.h"
@@ -42,14 +43,15 @@ void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
                    "items' objects have no moveable or sprite in the base level", out);
 }
 
+// Only what the conversion cannot carry from the source is still missing.
 void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
-    if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) return;
-    auto statics = SetOf(ReadStaticIds(in.base, in.baseFile));
+    const StaticSlotPlan plan = PlanStaticSlots(in);
     FindingList missing;
     for (const PlacedStatic& s : ReadRoomStatics(in.source, in.sourceFile)) {
-        if (statics.count(s.mesh.MeshID)) continue;
+        auto dropped = plan.dropped.find(s.mesh.MeshID);
+        if (dropped == plan.dropped.end()) continue;
         missing.add("room " + std::to_string(s.room) + " static mesh " + std::to_string(s.index) + " (static " +
-                    std::to_string(s.mesh.MeshID) + ", " + At(s.mesh.X, s.mesh.Y, s.mesh.Z) + ")");
+                    std::to_string(s.mesh.MeshID) + ", " + At(s.mesh.X, s.mesh.Y, s.mesh.Z) + ": " + dropped->second + ")");
     }
     missing.report("room static mesh has no static mesh in the base level",
                    "room static meshes have no static mesh in the base level", out);

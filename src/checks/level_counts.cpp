@@ -4,11 +4,10 @@
 #include <map>
 #include <set>
 
+#include "checks/static_slots.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
-
-namespace {
 
 std::uint64_t PageCount(const LevelMap& map, LevelBytes file) {
     if (const SectionInfo* pages = map.find(section::kPages8)) return pages->count;
@@ -19,14 +18,14 @@ std::uint64_t PageCount(const LevelMap& map, LevelBytes file) {
     return std::uint64_t{LoadU16(bytes.data())} + LoadU16(bytes.data() + 2) + LoadU16(bytes.data() + 4);
 }
 
-// TR4/TR5: the room pages alone (the first of the three page counts); the new level takes
-// only those from the source.
 std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
     const SectionInfo* counts = map.find(section::kPageCounts);
     if (!counts) return PageCount(map, file);
     auto bytes = map.bytes(*counts, file);
     return bytes.size() < 2 ? 0 : LoadU16(bytes.data());
 }
+
+namespace {
 
 // The object texture numbers named by the animated texture groups.
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {
@@ -82,10 +81,15 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     std::set<std::uint16_t> roomTextures;
     for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);
     AddAnimatedTextureNumbers(ReadAnimatedTextureWords(in.source, in.sourceFile), roomTextures);
+    // The static meshes carried from the source bring their textures and pages.
+    const StaticSlotPlan statics = PlanStaticSlots(in);
+    for (const CarriedStatic& s : statics.carried) {
+        for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
+            for (const MeshRecordFace& f : *faces) roomTextures.insert(static_cast<std::uint16_t>(f.texture & 0x7FFF));
+    }
     SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
-    SetCount(counts, LimitKind::TexturePages,
-             PageCount(in.base, in.baseFile) + RoomPageCount(in.source, in.sourceFile));
+    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + statics.sourcePages);
 
     // The TR3 and TR5 room writers drop the static meshes on request.
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) {

@@ -17,6 +17,12 @@ struct LimitCount {
     std::int64_t room = -1;  // per-room counts: the room's index
 };
 
+// The level's texture pages: TR1-TR3 its 8-bit pages, TR4/TR5 the sum of its three page counts.
+std::uint64_t PageCount(const LevelMap& map, LevelBytes file);
+// TR4/TR5: the room pages alone (the first of the three page counts); the new level takes
+// only those from the source, and the pages after them that carried static meshes use.
+std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file);
+
 // Every count of the level, level-wide ones first, then each room's.
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file);
 
@@ -32,8 +38,9 @@ struct NewLevelInputs {
 
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
 // boxes and items from the source (one player with "Erase items"); object textures are the
-// base's followed by the ones the source's rooms and animated textures use; sprites from the
-// base; pages from both.
+// base's followed by the ones the source's rooms, animated textures and carried static meshes
+// use; sprites from the base; pages from both (the source's room pages and the pages after
+// them its carried static meshes are textured from).
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
 
 // The limit of `game` on a kind of count, or nothing when none is established.

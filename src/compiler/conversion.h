@@ -12,6 +12,7 @@
 #include "checks/findings.h"
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
+#include "compiler/static_carry.h"
 #include "compiler/tr5_state.h"
 #include "compiler/object_texture_detour.h"
 #include "formats/level_map.h"
@@ -73,6 +74,7 @@ struct Conversion {
     PlayerPosition lara;                      // reference point of the cinematic frames
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
+    StaticCarry statics;                      // static meshes carried from the source
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/phases.h"
+#include "compiler/static_meshes_phase.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -35,8 +36,7 @@ void ObjectBlockPhase(Conversion& c) {
     c.out.bytes(src.bytes(bytes));
 
     c.report.WriteLog("Copying objects data");
-    TakeFromBase(c, 2, 2, "mesh data");
-    TakeFromBase(c, sizes::kMeshPointer, sizes::kMeshPointer, "mesh pointers");
+    WriteMeshesWithCarried(c);
     SkipCountedSection(src, sizes::Animation(LevelVersion::Tr4), "animations");
 
     c.report.WriteLog("Copying animations data");
@@ -49,7 +49,7 @@ void ObjectBlockPhase(Conversion& c) {
 
     c.report.WriteLog("Copying moveables & static meshes data");
     TakeFromBase(c, sizes::Moveable(LevelVersion::Tr4), sizes::Moveable(c.target), "moveables");
-    TakeFromBase(c, sizes::kStaticMesh, sizes::kStaticMesh, "static meshes");
+    WriteStaticsWithCarried(c);
 }
 
 }  // namespace vosk

@@ -3,6 +3,7 @@
 #include "compiler/animated_textures.h"
 #include "compiler/phases.h"
 #include "compiler/source_object_textures.h"
+#include "compiler/static_meshes_phase.h"
 #include "compiler/texture_remap.h"
 #include "compiler/tr12_phases.h"
 #include "compiler/tr5_phases.h"
@@ -55,9 +56,11 @@ void ObjectTexturesPhase(Conversion& c) {
 
     TextureNumberList numbers;
     for (std::int32_t n : c.faceTextures) numbers.add(n);
+    AddCarriedTextureNumbers(c, numbers);
     TextureTables tables = BuildTextureTables(numbers, c.animTexWords, baseCount, c.report);
     RemapTr23TextureIds(c.out.data(), c.roomFacePos, tables.ids, c.report);
     RewriteAnimatedTextures(c.out.data(), c.animTexPos, tables.animated, tables.ids);
+    SetCarriedTextureWords(c, tables.ids);
 
     c.out.u32(baseCount + static_cast<std::uint32_t>(tables.ids.entries.size()));
     c.out.bytes(baseTextures);

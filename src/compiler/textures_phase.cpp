@@ -51,11 +51,13 @@ void TexturesPhase(Conversion& c) {
     ZlibChunk chunk16 = ReadChunk(c.source, "16-bit texture chunk");
     std::vector<std::uint8_t> pages16 = UncompressChunk(chunk16, kSourceRole, "16-bit texture chunk");
     ReadChunk(c.source, "misc texture chunk");
-    std::uint64_t roomBytes16 = std::uint64_t{sizes::kPage16} * static_cast<std::uint64_t>(sourceRoomPages);
+    // The room pages, and the pages after them that carried static meshes are textured from.
+    const std::int64_t takenPages = std::max<std::int64_t>(sourceRoomPages, c.statics.sourcePages);
+    std::uint64_t roomBytes16 = std::uint64_t{sizes::kPage16} * static_cast<std::uint64_t>(takenPages);
     if (pages16.size() < roomBytes16) {
         throw LevelError(ErrorKind::DamagedData,
                          "the 16-bit texture chunk holds " + std::to_string(pages16.size() / sizes::kPage16) +
-                             " pages, fewer than the " + std::to_string(sourceRoomPages) + " room pages",
+                             " pages, fewer than the " + std::to_string(takenPages) + " pages the new level takes from it",
                          {kSourceRole, "16-bit texture chunk", chunk16.offset});
     }
 
@@ -73,7 +75,7 @@ void TexturesPhase(Conversion& c) {
     std::uint64_t base16 = hasPages16 ? PageBytes(c.basePageCount, sizes::kPage16, countPlace) : 0;
     // Both runs of base pages must be there before anything is sized from the counts.
     c.base.requireRecords(base8 + base16, 1);
-    std::int64_t newPages = std::int64_t{c.basePageCount} + sourceRoomPages;
+    std::int64_t newPages = std::int64_t{c.basePageCount} + takenPages;
     std::uint64_t new8 = PageBytes(newPages, sizes::kPage8, countPlace);
 
     std::span<const std::uint8_t> roomPages16 = std::span<const std::uint8_t>(pages16).first(roomBytes16);

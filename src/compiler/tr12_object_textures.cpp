@@ -5,6 +5,7 @@
 
 #include "compiler/animated_textures.h"
 #include "compiler/source_object_textures.h"
+#include "compiler/static_meshes_phase.h"
 #include "compiler/texture_remap.h"
 #include "compiler/tr12_phases.h"
 #include "formats/record_sizes.h"
@@ -65,6 +66,7 @@ void FinishObjectTextureDetour(Conversion& c) {
 
     TextureNumberList numbers;
     for (std::int32_t n : c.faceTextures) numbers.add(n);
+    AddCarriedTextureNumbers(c, numbers);
     TextureTables tables = BuildTextureTables(numbers, c.animTexWords, d.baseCount, c.report);
     // The animated textures were written into the work buffer, which is still the writer.
     RewriteAnimatedTextures(c.out.data(), c.animTexPos, tables.animated, tables.ids, kWorkFile);
@@ -82,6 +84,7 @@ void FinishObjectTextureDetour(Conversion& c) {
     }
     c.out.patchU32(d.countPos, static_cast<std::uint32_t>(total));
     WriteRoomTextures(c, tables.ids, sourceTextures);
+    SetCarriedTextureWords(c, tables.ids);
     RemapTr23TextureIds(c.out.data(), c.roomFacePos, tables.ids, c.report);
     c.out.bytes(workBuffer.data());
     c.report.SetProgress(90);

@@ -3,6 +3,7 @@
 
 #include "compiler/animated_textures.h"
 #include "compiler/source_object_textures.h"
+#include "compiler/static_meshes_phase.h"
 #include "compiler/tr5_phases.h"
 #include "formats/record_sizes.h"
 #include "support/numeric.h"
@@ -61,9 +62,11 @@ void Tr5ObjectTexturesPhase(Conversion& c) {
 
     TextureNumberList numbers;
     for (std::int32_t n : c.faceTextures) numbers.add(n);
+    AddCarriedTextureNumbers(c, numbers);
     TextureTables tables = BuildTextureTables(numbers, c.animTexWords, baseCount, c.report);
     RemapTr5TextureIds(c.out.data(), c.tr5.faces, tables.ids, c.report);
     RewriteAnimatedTextures(c.out.data(), c.animTexPos, tables.animated, tables.ids);
+    SetCarriedTextureWords(c, tables.ids);
 
     c.out.u32(baseCount + static_cast<std::uint32_t>(tables.ids.entries.size()));
     c.out.bytes(baseTextures);

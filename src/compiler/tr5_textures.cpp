@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "compiler/tr5_page_merge.h"
@@ -36,7 +37,9 @@ void Tr5TexturesPhase(Conversion& c) {
     // the packed pages from being moved as the level grows.
     c.out.reserve(c.sourceBytes.size() + c.baseBytes.size());
 
-    std::int16_t sourceRoomPages = RoomPageCount(c.source);
+    // The room pages, and the pages after them that carried static meshes are textured from.
+    const std::int16_t sourceRoomPages = CheckedI16(std::max<std::int64_t>(RoomPageCount(c.source), c.statics.sourcePages),
+                                                    "source pages taken", {kSourceRole, "page counts", c.source.absolutePos()});
     c.source.skip(4);  // object and bump page counts
     std::int16_t baseRoomPages = RoomPageCount(c.base);
     c.out.i16(CheckedI16(std::int64_t{sourceRoomPages} + baseRoomPages, "room page count (base + source)",

@@ -99,6 +99,7 @@ public:
         out.stateChanges.count = static_cast<std::uint32_t>(out.stateChanges.bytes.size() / sizes::kStateChange);
         out.animDispatches.count = static_cast<std::uint32_t>(out.animDispatches.bytes.size() / sizes::kAnimDispatch);
         out.moveables = std::move(moveables_);
+        for (const Placed& p : placed_) out.origins.push_back(p.old);
         out.copies = placed_.size() - count_;
         out.laidOut = true;
         return out;
@@ -204,7 +205,10 @@ SetAnimationTables LayOutAnimations(const LoadedLevel& level, std::vector<std::u
         readersAgree = ReaderAnimationEnd(moveables, i, count) == (a < count ? levelRanges.Of(a).end : a);
     }
     if (readersAgree) {
-        return {std::move(records), level.stateChanges, level.animDispatches, std::move(moveables), 0, false};
+        std::vector<std::uint32_t> origins(count);
+        for (std::uint32_t a = 0; a < count; ++a) origins[a] = a;
+        return {std::move(records), level.stateChanges, level.animDispatches, std::move(moveables),
+                std::move(origins), 0, false};
     }
     SetAnimationTables out = Layout(level, records, moveables).Run();
     report.WriteLog("Animations laid out again so that each moveable keeps its own: " + std::to_string(out.copies) +

@@ -46,6 +46,7 @@ struct SetAnimationTables {
     RawRecords stateChanges;            // 6-byte records
     RawRecords animDispatches;          // 8-byte records
     std::vector<MoveableRecord> moveables;
+    std::vector<std::uint32_t> origins;  // the level's animation each record was made from
     std::size_t copies = 0;  // records beyond the level's, when laid out again
     bool laidOut = false;
 };

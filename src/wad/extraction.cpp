@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "wad/animation_checks.h"
+#include "wad/animation_frames.h"
 #include "wad/animation_ranges.h"
 #include "wad/level_loader.h"
 #include "wad/object_textures.h"
@@ -40,8 +42,15 @@ void Extraction::RefuseCaught(const char* routine, const std::string& lead) {
 bool Extraction::Open(const std::string& levelPath) {
     level_.reset();
     prepared_.reset();
+    gameNames_.reset();
     level_ = LoadLevel(levelPath, workDir_, report_);
-    return level_.has_value();
+    if (!level_) return false;
+    try {
+        gameNames_ = ReadObjectNames(dataDir_ / GameObjectNamesFile(level_->version));
+    } catch (const LevelError&) {
+        // Without them the objects show their TR5 names, as the set names them.
+    }
+    return true;
 }
 
 bool Extraction::Prepare() {
@@ -57,15 +66,21 @@ bool Extraction::Prepare() {
         // Mirrored rectangles on sample 0 use a copy of it, the first sample after the level's.
         if (set.meshes.mirroredOnSampleZero > 0) set.samples.push_back(set.samples.at(0));
         WadAnimations animations = ConvertAnimations(*level_, report_);
+        const std::vector<KeyframeSpan> spans = LevelKeyframeSpans(animations.records, animations.frames.size());
         SetAnimationTables tables =
             LayOutAnimations(*level_, std::move(animations.records), SetMoveables(*level_, report_), report_);
+        set.frames = FollowFrames(tables, spans, std::move(animations.frames));
         set.animations = std::move(tables.records);
         set.stateChanges = std::move(tables.stateChanges);
         set.animDispatches = std::move(tables.animDispatches);
-        set.frames = std::move(animations.frames);
         set.moveables = std::move(tables.moveables);
         set.meshPointers = RemapMeshPointers(level_->meshPointers, set.meshes);
         set.textureMap = RebuildTextureMap(*level_, report_);
+        // Records a reader would clamp or skip are written as they stand, and named.
+        for (const std::string& line : DamagedAnimationLines(
+                 {set.animations, level_->animCommands.bytes, set.frames, set.moveables})) {
+            report_.WriteLog(line);
+        }
         prepared_ = std::move(set);
         return true;
     } catch (...) {

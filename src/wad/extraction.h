@@ -38,6 +38,9 @@ public:
     const LoadedLevel* level() const { return level_ ? &*level_ : nullptr; }
     const PreparedSet* prepared() const { return prepared_ ? &*prepared_ : nullptr; }
     const ObjectNames* names() const { return names_ ? &*names_ : nullptr; }
+    // The loaded level's game's own names (GameObjectNamesFile), read with the level; none when
+    // no level is loaded or they cannot be read.
+    const ObjectNames* gameNames() const { return gameNames_ ? &*gameNames_ : nullptr; }
     // Why the names could not be read (empty when they were).
     const std::string& namesProblem() const { return namesProblem_; }
 
@@ -50,6 +53,7 @@ private:
     std::filesystem::path workDir_;
     Reporter& report_;
     std::optional<ObjectNames> names_;
+    std::optional<ObjectNames> gameNames_;
     std::string namesProblem_;
     std::optional<LoadedLevel> level_;
     std::optional<PreparedSet> prepared_;

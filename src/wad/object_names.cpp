@@ -30,6 +30,17 @@ std::vector<std::string> ReadNameTable(ByteReader& in, const char* section) {
 
 }  // namespace
 
+const char* GameObjectNamesFile(LevelVersion version) {
+    switch (version) {
+        case LevelVersion::Tr1:
+        case LevelVersion::Tub: return "tr1ids.bin";
+        case LevelVersion::Tr2: return "tr2ids.bin";
+        case LevelVersion::Tr3: return "tr3ids.bin";
+        case LevelVersion::Tr4: return "tr4ids.bin";
+        default: return kObjectNamesFile;
+    }
+}
+
 std::string ObjectNames::MoveableName(std::uint32_t objectId) const { return Trimmed(moveables, objectId); }
 std::string ObjectNames::StaticName(std::uint32_t staticId) const { return Trimmed(statics, staticId); }
 

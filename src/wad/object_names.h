@@ -1,7 +1,8 @@
 #pragma once
 // Object names by slot number, from "tr5ids.bin": u32 moveable count, that many 64-byte names
-// padded with blanks, u32 static count, that many 64-byte names. The TR5 names serve every
-// level version; from slot 31 on a TR4 level's slots mean other objects.
+// padded with blanks, u32 static count, that many 64-byte names. A set names its objects with
+// the TR5 names whatever the level's game; from slot 31 on a TR4 level's slots mean other
+// objects, so the window shows each game's own names as well.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/level_version.h"
+
 namespace vosk {
 
 inline constexpr const char* kObjectNamesFile = "tr5ids.bin";
+
+// Each game's own names in the same layout, for showing a level's objects: "tr1ids.bin" (TR1
+// and Unfinished Business) to "tr4ids.bin", and "tr5ids.bin" for TR5. The sets keep the TR5
+// names whatever the game.
+const char* GameObjectNamesFile(LevelVersion version);
 inline constexpr std::size_t kObjectNameBytes = 64;
 
 struct ObjectNames {

@@ -46,13 +46,11 @@ std::optional<std::size_t> ConvertTr1Keyframes(std::vector<std::uint8_t>& frames
         std::uint8_t* out = &converted[2 * (at - start)];
         for (std::size_t r = 0; r < rotations; ++r) {
             const std::uint16_t low = word(at + kTr1RotationsStart + 2 * r);
-            const std::uint16_t high = word(at + kTr1RotationsStart + 2 * r + 1);
-            // The later layout reads a first word with either top bit set as a one-axis rotation.
-            if ((high & 0xC000) != 0) {
-                why = "a rotation at word " + std::to_string(at + kTr1RotationsStart + 2 * r) +
-                      " has its top bits set";
-                return std::nullopt;
-            }
+            // TR1 reads three 10-bit angles from bits 0-29 and passes over bits 30 and 31, which
+            // some keyframes hold set (LostArtefacts/TRX, src/libtrx/game/anims/frames.c,
+            // M_ExtractRotation masks them off); the later layout would read a first word with
+            // either set as a one-axis rotation, so they are cleared.
+            const std::uint16_t high = word(at + kTr1RotationsStart + 2 * r + 1) & 0x3FFF;
             StoreU16(out + 2 * (kTr1CountWord + 2 * r), high);
             StoreU16(out + 2 * (kTr1CountWord + 2 * r + 1), low);
         }

@@ -23,9 +23,10 @@ struct WadAnimations {
 
 // TR4/TR5: the level's own records and frames. TR2/TR3: each record widened to 40 bytes
 // (lateral speed and acceleration 0). TR1: likewise, and every keyframe rewritten in the later
-// layout at its own offset (its rotation count word dropped, each rotation's two words swapped,
-// one zero word at the end so the frame keeps its length); an animation whose keyframes cannot
-// be converted safely is left out (a record of zeros) with a log line that says why.
+// layout at its own offset (its rotation count word dropped, each rotation's two words swapped
+// with the two bits TR1 does not read cleared, one zero word at the end so the frame keeps its
+// length); an animation whose keyframes cannot be converted safely is left out (a record of
+// zeros) with a log line that says why.
 WadAnimations ConvertAnimations(const LoadedLevel& level, Reporter& report);
 
 // The moveables of the set: the level's, without those that have no meshes (each logged).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/byte_reader.h"
+#include "wad/animation_checks.h"
 #include "wad/animation_ranges.h"
 #include "wad/face_textures.h"
 #include "wad/wad_animations.h"
@@ -157,12 +158,19 @@ void CheckObjects(const WadContents& wad, Problems& out) {
 
 }  // namespace
 
+SetAnimationView AnimationView(const WadContents& wad) {
+    return {wad.animations.bytes, wad.animCommands.bytes, wad.frames.bytes, wad.moveables};
+}
+
 std::vector<std::string> CheckWadContents(const WadContents& wad) {
     Problems problems;
     CheckMeshes(wad, problems);
     CheckSamples(wad, problems);
     CheckObjects(wad, problems);
+    for (auto& p : KeyframeProblems(AnimationView(wad))) problems.Add("keyframes", std::move(p));
     return problems.Take();
 }
+
+std::vector<std::string> DamagedAnimations(const WadContents& wad) { return DamagedAnimationLines(AnimationView(wad)); }
 
 }  // namespace vosk

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/log.h"
+#include "wad/animation_checks.h"
 #include "wad/level_tables.h"
 #include "wad/wad_meshes.h"
 #include "wad/wad_records.h"
@@ -57,7 +58,15 @@ std::vector<WadMesh> ReadWadMeshes(std::span<const std::uint8_t> meshData);
 // a moveable without meshes or with meshes past the mesh pointers, a static mesh past the mesh
 // pointers, moveables whose animation ranges run backwards or past the animations (each
 // range ends where the next moveable whose index is not 65535 starts; 65535 has none), an
-// animation whose frames or state changes lie outside theirs. Empty when there is none.
+// animation whose frames or state changes lie outside theirs, keyframes a reader would take
+// from outside the frames or too short for their moveable's meshes (animation_checks.h).
+// Empty when there is none.
 std::vector<std::string> CheckWadContents(const WadContents& wad);
+
+// The animation records a reader would clamp or skip, one "Warning: ..." line per moveable
+// (animation_checks.h). They do not make the set unusable.
+std::vector<std::string> DamagedAnimations(const WadContents& wad);
+
+SetAnimationView AnimationView(const WadContents& wad);
 
 }  // namespace vosk

@@ -61,10 +61,15 @@ struct Harness {
     FakeDialogs dialogs;
     std::unique_ptr<PelloxLogWindow> logWindow;
 
-    explicit Harness(bool withData = true) {
+    // `shipped`: name files the build made, copied over the test's own before the start.
+    explicit Harness(bool withData = true, std::initializer_list<const char*> shipped = {}) {
         root = std::filesystem::path(dir.path().toStdString());
         std::filesystem::create_directories(root / "program");
         if (withData) WriteDataFiles(root / "program");
+        for (const char* file : shipped) {
+            std::filesystem::copy_file(std::filesystem::path(VOSK_DATA_DIR) / file, root / "program" / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         logWindow = std::make_unique<PelloxLogWindow>();
         logWindow->start({root / "program", root / "program", &dialogs});
     }
@@ -123,6 +128,7 @@ private slots:
     void selectingAnObjectShowsItsPreview_data();
     void selectingAnObjectShowsItsPreview();
     void thePreviewGoesBesideTheTree();
+    void aTr2LevelShowsItsOwnNamesBesideTheTr5Ones();
 };
 
 void PelloxWindowsTest::startsWithTheLogWindowAndTheMainWindow() {
@@ -365,4 +371,36 @@ void PelloxWindowsTest::thePreviewGoesBesideTheTree() {
 }
 
 QTEST_MAIN(PelloxWindowsTest)
+// With the shipped names, a TR2 level's objects show their TR2 names, the TR5 name beside
+// where it differs; the set keeps the TR5 names.
+void PelloxWindowsTest::aTr2LevelShowsItsOwnNamesBesideTheTr5Ones() {
+    Harness h(true, {"tr5ids.bin", "tr2ids.bin"});
+    gen::Level level = gen::Generate(SmallLevel(LevelVersion::Tr2));
+    QVERIFY(level.moveables.size() >= 2 && level.moveables[0].objectId == 0);
+    for (const auto& m : level.moveables) QVERIFY(m.objectId != 15);
+    level.moveables[1].objectId = 15;  // TR2's Doberman; slot 15 of TR5 holds Lara's holsters
+    const std::filesystem::path path = h.root / "dogs.tr2";
+    WriteWholeFile(path, gen::Serialize(level), "level");
+    h.dialogs.fileAnswers.push_back(Q(path));
+    QSignalSpy opened(&h.main(), &PelloxMainWindow::openEnded);
+    h.action("Open")->trigger();
+    QVERIFY(opened.wait(kJobTimeoutMs));
+    QVERIFY(opened.first().first().toBool());
+
+    const QStringList moveables = h.children(0);
+    QCOMPARE(moveables.value(0), QStringLiteral("LARA"));
+    QCOMPARE(moveables.value(1), QStringLiteral("DOBERMAN (TR5: LARA_HOLSTERS_UZIS)"));
+
+    const auto out = h.root / "dogs.wad";
+    h.dialogs.fileAnswers.push_back(Q(out));
+    QSignalSpy saved(&h.main(), &PelloxMainWindow::saveEnded);
+    h.action("Save")->trigger();
+    QVERIFY(saved.wait(kJobTimeoutMs));
+    QVERIFY(saved.first().first().toBool());
+    const std::vector<std::uint8_t> was = ReadWholeFile(h.root / "dogs.was", "was");
+    const std::string text(was.begin(), was.end());
+    QVERIFY2(text.find("\r\nLARA_HOLSTERS_UZIS:Z:\\WADEXT\\LARA_HOLSTERS_UZIS.prk\r\n") != std::string::npos,
+             text.c_str());
+}
+
 #include "pellox_windows_test.moc"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compiler/cinematics.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
@@ -44,6 +46,19 @@ bool HasInOrder(const std::vector<std::string>& lines, const std::vector<std::st
         ++at;
     }
     return true;
+}
+
+void PlaceBaseStatics(gen::Level& source, const gen::Level& base) {
+    std::vector<std::uint16_t> slots;
+    for (const auto& s : base.staticMeshes) slots.push_back(static_cast<std::uint16_t>(s.staticId));
+    std::erase_if(source.staticMeshes, [&](const gen::StaticMesh& s) {
+        return std::find(slots.begin(), slots.end(), s.staticId) != slots.end();
+    });
+    std::size_t k = 0;
+    for (auto& room : source.rooms) {
+        if (slots.empty()) room.staticMeshes.clear();
+        for (auto& s : room.staticMeshes) s.meshId = slots[k++ % slots.size()];
+    }
 }
 
 void ExpectSectionsAsIn(const WalkedLevel& out, const WalkedLevel& origin,

@@ -96,6 +96,12 @@ void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLe
 // when "Erase items" keeps only that one.
 gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);
 
+// The source's rooms place only the base's static meshes, slots the source itself does not
+// define, as in a source built from the base's objects: the base's meshes draw them and nothing
+// is carried, so every section keeps the origin these tests compare it with. (Carried static
+// meshes have their own tests.)
+void PlaceBaseStatics(gen::Level& source, const gen::Level& base);
+
 // The source's first 24-byte item with object ID 0: what "Erase items" keeps.
 Bytes FirstPlayerItem(View sourceItems);
 

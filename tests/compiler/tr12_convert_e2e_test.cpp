@@ -212,9 +212,10 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
             flybys[2].timer = 0;
             flybys[2].targetZ = flybys[2].z;
         }
+        const gen::Level baseModel = gen::Generate({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3});
+        PlaceBaseStatics(srcModel, baseModel);
         WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
-        WriteBytes(dir / k.baseName,
-                   gen::GenerateLevel({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3}));
+        WriteBytes(dir / k.baseName, gen::Serialize(baseModel));
         ConvertOptions o;
         o.eraseItems = k.eraseItems;
         o.cutScene = k.cutScene;

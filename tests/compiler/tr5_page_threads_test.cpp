@@ -32,10 +32,11 @@ TEST(ConvertLevelTr5, PackedPagesAreTheSameOnAnyThreadCount) {
     for (int pages : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message() << pages << " source pages");
         ScratchFolder dir("tr5_threads");
-        WriteBytes(dir / "source.tr4", gen::GenerateLevel({.version = LevelVersion::Tr4, .seed = 31, .rooms = 2,
-                                                           .pages = pages}));
-        WriteBytes(dir / "base.trc", gen::GenerateLevel({.version = LevelVersion::Tr5, .seed = 32, .rooms = 2,
-                                                         .pages = 1}));
+        gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 2, .pages = pages});
+        const gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr5, .seed = 32, .rooms = 2, .pages = 1});
+        PlaceBaseStatics(source, baseModel);
+        WriteBytes(dir / "source.tr4", gen::Serialize(source));
+        WriteBytes(dir / "base.trc", gen::Serialize(baseModel));
         const WalkedLevel src = WalkBytes(ReadBytes(dir / "source.tr4"), "source.tr4");
         const WalkedLevel base = WalkBytes(ReadBytes(dir / "base.trc"), "base.trc");
 

@@ -15,6 +15,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$tmp/files"
 commands=(vosk-convert-cli vosk-pellox-cli vosk-levelinfo)
 [ "$windows" = ON ] && commands+=(vosk-convert vosk-pellox)
 expected=(/usr/share/vosk/tr5ids.bin /usr/share/vosk/wad.sfx /usr/share/vosk/wad.swd /usr/share/vosk/wad.sam
+          /usr/share/vosk/tr1ids.bin /usr/share/vosk/tr2ids.bin /usr/share/vosk/tr3ids.bin /usr/share/vosk/tr4ids.bin
           /usr/share/doc/vosk/copyright /usr/share/doc/vosk/changelog.gz)
 for c in "${commands[@]}"; do
   expected+=("/usr/bin/$c" "/usr/share/man/man1/$c.1.gz")

@@ -24,7 +24,7 @@ for p in "${programs[@]}"; do
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vosk-$p" --version 2>&1)
   [[ "$version" == "vosk-$p "[0-9]* ]] || fail "vosk-$p --version prints '$version'"
 done
-for f in tr5ids.bin wad.sfx wad.swd wad.sam; do
+for f in tr5ids.bin tr1ids.bin tr2ids.bin tr3ids.bin tr4ids.bin wad.sfx wad.swd wad.sam; do
   [ -f "$prefix/share/vosk/$f" ] || fail "share/vosk/$f missing"
   [ ! -e "$prefix/bin/$f" ] || fail "bin/$f installed beside the programs"
 done

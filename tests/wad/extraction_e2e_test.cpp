@@ -133,10 +133,11 @@ std::vector<std::uint8_t> Widened(const gen::Level& g, int a) {
 
 constexpr std::size_t kNextAnimation = 28, kStateChangeCount = 32, kFirstStateChange = 34;
 
-// The record without the two fields a layout renumbers: its next animation and where its
-// state changes start.
+// The record without the three fields a layout renumbers: where its keyframes start, its next
+// animation and where its state changes start.
 std::vector<std::uint8_t> Unnumbered(std::vector<std::uint8_t> rec) {
     for (std::size_t b : {kNextAnimation, kNextAnimation + 1, kFirstStateChange, kFirstStateChange + 1}) rec[b] = 0;
+    std::fill_n(rec.begin(), 4, 0);
     return rec;
 }
 
@@ -220,7 +221,8 @@ void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
     EXPECT_EQ(wad.samples.back(), wad.samples.front());
     EXPECT_EQ(wad.meshPointers.size(), g.meshPointers.size());
     EXPECT_EQ(wad.meshTrees.count, g.meshTrees.size());
-    EXPECT_EQ(wad.frames.count, g.frames.size());
+    // The frames: the level's, and a copy of the keyframes of each copied record.
+    EXPECT_GT(wad.frames.count, g.frames.size());
     EXPECT_EQ(wad.staticMeshes.size(), g.staticMeshes.size());
 
     // Samples: the pixel rectangle, inside the page, no mirror bytes.
@@ -312,36 +314,46 @@ void CheckSetShowsLevel(const gen::Level& g, const WadContents& wad) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const gen::Moveable& m = g.moveables[kept[i]];
         EXPECT_EQ(wad.moveables[i].objectId, m.objectId);
-        EXPECT_EQ(wad.moveables[i].frameOffset, m.frameOffset);
+        if (m.animation != kNone) {
+            EXPECT_EQ(wad.moveables[i].frameOffset,
+                      LoadU32(&wad.animations.bytes[std::size_t{wad.moveables[i].animation} * kWadAnimationBytes]));
+        }
         EXPECT_EQ(wad.moveables[i].animation == kNone, m.animation == kNone);
         none += m.animation == kNone;
     }
     EXPECT_EQ(none, 1);
     CheckAnimationsOfEachMoveable(g, wad, kept);
-    const int animations = static_cast<int>(wad.animations.count);
 
-    // Keyframes: TR2 and later as the level holds them; TR1 in the later layout at the same
-    // offsets (rotations high word first, a zero word where the count was).
-    if (v != LevelVersion::Tr1 && v != LevelVersion::Tub) {
-        EXPECT_EQ(wad.frames.bytes.size(), g.frames.size() * 2);
-        for (std::size_t w = 0; w < g.frames.size(); ++w) ASSERT_EQ(LoadU16(&wad.frames.bytes[2 * w]), g.frames[w]);
-        return;
-    }
-    for (int a = 0; a < animations; ++a) {
-        const std::uint8_t* rec = &wad.animations.bytes[a * kWadAnimationBytes];
-        const std::size_t start = LoadU32(rec) / 2, length = rec[5];
-        const std::size_t keyframes = LoadU16(rec + 26) + 1u;  // frame rate 1, first frame 0
-        const std::size_t rotations = g.frames[start + 9];
-        ASSERT_EQ(length, 10 + 2 * rotations);
-        for (std::size_t k = 0; k < keyframes; ++k) {
-            const std::size_t at = start + k * length;
-            auto word = [&](std::size_t w) { return LoadU16(&wad.frames.bytes[2 * (at + w)]); };
-            for (std::size_t w = 0; w < 9; ++w) EXPECT_EQ(word(w), g.frames[at + w]);
-            for (std::size_t r = 0; r < rotations; ++r) {
-                EXPECT_EQ(word(9 + 2 * r), g.frames[at + 11 + 2 * r]);
-                EXPECT_EQ(word(10 + 2 * r), g.frames[at + 10 + 2 * r]);
+    // Keyframes, each record's own after its frame offset: TR2 and later as the level holds
+    // them; TR1 in the later layout (rotations high word first, a zero word where the count was).
+    const int levelCount = static_cast<int>(g.animations.size() / sizes::Animation(v));
+    const auto readers = ReaderRanges(wad.moveables, static_cast<int>(wad.animations.count));
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const auto [first, end] = LevelRange(g.moveables, kept[k], levelCount);
+        for (int i = 0; i < end - first; ++i) {
+            const std::size_t n = static_cast<std::size_t>(readers[k].first + i);
+            const std::uint8_t* rec = &wad.animations.bytes[n * kWadAnimationBytes];
+            const std::vector<std::uint8_t> levelRec = Widened(g, first + i);
+            const std::size_t start = LoadU32(rec) / 2, levelStart = LoadU32(levelRec.data()) / 2, length = rec[5];
+            const std::size_t keyframes = LoadU16(rec + 26) + 1u;  // frame rate 1, first frame 0
+            ASSERT_LE(start + keyframes * length, wad.frames.count);
+            auto word = [&](std::size_t at) { return LoadU16(&wad.frames.bytes[2 * (start + at)]); };
+            if (v != LevelVersion::Tr1 && v != LevelVersion::Tub) {
+                ASSERT_EQ(length, levelRec[5]);
+                for (std::size_t w = 0; w < keyframes * length; ++w) ASSERT_EQ(word(w), g.frames[levelStart + w]);
+                continue;
             }
-            EXPECT_EQ(word(length - 1), 0);
+            const std::size_t rotations = g.frames[levelStart + 9];
+            ASSERT_EQ(length, 10 + 2 * rotations);
+            for (std::size_t f = 0; f < keyframes; ++f) {
+                const std::size_t at = f * length, levelAt = levelStart + f * length;
+                for (std::size_t w = 0; w < 9; ++w) EXPECT_EQ(word(at + w), g.frames[levelAt + w]);
+                for (std::size_t r = 0; r < rotations; ++r) {
+                    EXPECT_EQ(word(at + 9 + 2 * r), g.frames[levelAt + 11 + 2 * r]);
+                    EXPECT_EQ(word(at + 10 + 2 * r), g.frames[levelAt + 10 + 2 * r]);
+                }
+                EXPECT_EQ(word(at + length - 1), 0);
+            }
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <regex>
 
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
 #include "wad/wad_reader.h"
 #include "wad/wad_writer.h"
 #include "test_support/program_run.h"
@@ -120,6 +122,27 @@ std::optional<std::size_t> FirstRectangleWordAt(const std::vector<std::uint8_t>&
 
 }  // namespace
 
+// A TR1 level whose third moveable's animations come first (Lara's index 4, the second's 5, the
+// third's 0), with the rotation bits TR1 does not read set: laid out again, it passes.
+TEST(PelloxCli, CheckPassesATr1SetLaidOutAgain) {
+    const fs::path dir = FreshDir("cli_check_tr1_layout");
+    const gen::Level g = gen::Generate({.version = LevelVersion::Tr1, .seed = 3, .moveables = 3,
+                                        .animationCounts = {1, 2, 4}, .lastMoveableAnimatedFirst = true,
+                                        .tr1RotationTopBits = true});
+    ASSERT_EQ(g.moveables[0].animation, 4);
+    ASSERT_EQ(g.moveables[1].animation, 5);
+    ASSERT_EQ(g.moveables[2].animation, 0);
+    const std::string wad = (dir / "set.wad").string();
+    CliRun run = Cli(WriteLevel(g, dir, 3) + " " + wad, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("] Animations laid out again so that each moveable keeps its own: 0 copies made\n"),
+              std::string::npos);
+    EXPECT_EQ(run.out.find(" left out: "), std::string::npos) << run.out;
+    CliRun check = Cli("--check " + wad, dir);
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+}
+
 TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle) {
     for (LevelVersion v : kAllVersions) {
         SCOPED_TRACE(VersionName(v));
@@ -130,6 +153,7 @@ TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle)
         ASSERT_EQ(run.exit, 0) << run.err;
         CliRun check = Cli("--check " + wad, dir);
         EXPECT_EQ(check.exit, 0) << check.err;
+        EXPECT_EQ(check.err, "");  // no problem and no warning
 
         // Bit 15 on top of a rectangle's sample, as a writer that flags mirroring would write it:
         // readers take 0x8005 as sample 32763.
@@ -147,4 +171,51 @@ TEST(PelloxCli, CheckPassesEverySetFromGeneratedLevelsAndFailsAFlaggedRectangle)
                   std::string::npos)
             << flagged.err;
     }
+}
+
+// Damaged records as real title levels hold them in objects they never use: written as they
+// stand, named in the log one line per moveable, and told by --check as warnings only.
+TEST(PelloxCli, DamagedAnimationRecordsAreNamedAndOnlyWarnedOf) {
+    const fs::path dir = FreshDir("cli_damaged");
+    gen::Level g = gen::Generate({.version = LevelVersion::Tr4, .seed = 5});
+    ASSERT_EQ(g.moveables[0].animation, 0);  // Lara's animations start at the first
+    std::uint8_t* lara = &g.animations[0];
+    StoreU16(lara + 26, 65535);  // end frame, over the record's few keyframes
+    StoreU16(lara + 28, 60000);  // next animation: none of the level's
+    StoreU16(lara + 36, 65535);  // command count, past the command table
+    // Animation 1 is another moveable's, whose animations a third shares: both are named.
+    StoreU16(&g.animations[40 + 36], 43690);
+    const std::string level = WriteLevel(g, dir, 5);
+    const std::string wad = (dir / "set.wad").string();
+
+    CliRun run = Cli(level + " " + wad, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string commands = std::to_string(g.animCommands.size()) + " command words";
+    const std::string laraLine =
+        R"(\] Warning: moveable 0 \(slot 0\) animation 0: 65535 commands from word \d+ run past the )" + commands +
+        R"(, end frame 65535 \(from 0 at rate 1\) over \d keyframes, next animation 60000 of the set lies outside )"
+        R"(the moveable's \d+ to \d+\n)";
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(laraLine))) << run.out;
+    const std::regex sharedLine(R"(\] Warning: moveable \d+ \(slot \d+\) animation 0: 43690 commands from word \d+ )"
+                                "run past the " + commands + "\n");
+    auto count = [&run](const std::regex& line) {
+        return std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), line), std::sregex_iterator());
+    };
+    EXPECT_EQ(count(sharedLine), 2);
+    // One line per moveable, none for those whose records are whole.
+    EXPECT_EQ(count(std::regex(R"(\] Warning: )")), 3);
+
+    CliRun check = Cli("--check " + wad, dir);
+    EXPECT_EQ(check.exit, 0) << check.err;
+    EXPECT_TRUE(std::regex_search(
+        check.err, std::regex(R"(^pellox-cli: Warning: moveable 0 \(slot 0\) animation 0: 65535 commands)")))
+        << check.err;
+    // The records are written as they stand.
+    Log quiet;
+    const std::optional<WadContents> contents = ReadWad(wad, quiet);
+    ASSERT_TRUE(contents.has_value());
+    const std::uint8_t* first = &contents->animations.bytes[std::size_t{contents->moveables[0].animation} * 40];
+    EXPECT_EQ(LoadU16(first + 26), 65535);
+    EXPECT_EQ(LoadU16(first + 28), 60000);
+    EXPECT_EQ(LoadU16(first + 36), 65535);
 }

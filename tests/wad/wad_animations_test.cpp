@@ -82,6 +82,7 @@ TEST(WadAnimations, Tr1KeyframesTakeTheLaterLayoutAtTheirOwnOffsets) {
         // Animation 0: two keyframes of two rotations (14 words each); animation 1: three of one.
         PutTr1Keyframe(words, {{1, 2, 3}, {1023, 0, 1023}});
         PutTr1Keyframe(words, {{4, 5, 6}, {7, 8, 9}});
+        words[14 + 13] |= 0xC000;  // bits 30 and 31 of the second rotation, which TR1 does not read
         const auto second = static_cast<std::uint32_t>(words.size() * 2);
         for (int k = 0; k < 3; ++k) PutTr1Keyframe(words, {{512, 256, k}});
         level.frames = Words(words);
@@ -107,7 +108,7 @@ TEST(WadAnimations, Tr1KeyframesTakeTheLaterLayoutAtTheirOwnOffsets) {
         for (std::size_t w = 0; w < 9; ++w) EXPECT_EQ(WordAt(out.frames, 14 + w), w + 1);
         EXPECT_EQ(rotation(0, 0), (1u << 20) | (2u << 10) | 3u);
         EXPECT_EQ(rotation(0, 1), (1023u << 20) | 1023u);
-        EXPECT_EQ(rotation(14, 1), (7u << 20) | (8u << 10) | 9u);
+        EXPECT_EQ(rotation(14, 1), (7u << 20) | (8u << 10) | 9u);  // a three-axis rotation: top bits clear
         EXPECT_EQ(WordAt(out.frames, 13), 0);
         EXPECT_EQ(WordAt(out.frames, 27), 0);
         for (std::size_t k = 0; k < 3; ++k) {
@@ -125,7 +126,6 @@ TEST(WadAnimations, Tr1AnimationThatCannotBeConvertedIsLeftOutAndSaysWhy) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"a rotation with its top bits set", 24, [](auto& w) { w[12 + 10 + 1] |= 0x8000; }, "top bits set"},
         {"keyframes of different lengths", 24, [](auto& w) { w[12 + 12 + 9] = 2; }, "differ in rotation count"},
         {"frames outside the frames", 1000, [](auto&) {}, "lies outside the frames"},
         {"an odd frame offset", 25, [](auto&) {}, "lies outside the frames"},

@@ -55,6 +55,8 @@ struct SmallSet {
         level.animations = {2, std::vector<std::uint8_t>(80, 0)};
         level.animations.bytes[40] = 8;  // animation 1's frames start at byte 8
         level.animations.bytes[72] = 1;  // and it has one state change
+        // Keyframes of 10 words: the few frame bytes hold none whole, so a reader reads none.
+        level.animations.bytes[5] = level.animations.bytes[45] = 10;
         level.stateChanges = {1, std::vector<std::uint8_t>(6, 0x42)};
         level.animDispatches = {1, std::vector<std::uint8_t>(8, 0x43)};
         level.animCommands = {3, std::vector<std::uint8_t>(6, 0x44)};

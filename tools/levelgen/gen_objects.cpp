@@ -130,14 +130,15 @@ void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t 
 }
 
 // A TR1 keyframe: box and offset, the rotation count, then each rotation as 10-bit X, Y and Z
-// angles packed in 32 bits, stored low word first.
-void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, Rng& rng) {
+// angles packed in 32 bits, stored low word first; `topBits` fills bits 30 and 31, which the
+// game does not read.
+void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, bool topBits, Rng& rng) {
     for (int w = 0; w < 9; ++w) frames.push_back(static_cast<std::uint16_t>(rng.irange(-512, 512)));
     frames.push_back(static_cast<std::uint16_t>(rotations));
     for (int r = 0; r < rotations; ++r) {
         const std::uint32_t packed = (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 20) |
                                      (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 10) |
-                                     static_cast<std::uint32_t>(rng.irange(0, 1023));
+                                     static_cast<std::uint32_t>(rng.irange(0, 1023)) | (topBits ? 0xC0000000u : 0u);
         frames.push_back(static_cast<std::uint16_t>(packed & 0xFFFF));
         frames.push_back(static_cast<std::uint16_t>(packed >> 16));
     }
@@ -172,8 +173,16 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     const bool tr1Frames = v == LevelVersion::Tr1 || v == LevelVersion::Tub;
     std::set<std::uint32_t> used{0};
     int animIndex = 0, stateChangeIndex = 0;
-    for (int j = 0; j < std::max(0, o.moveables); ++j) {
-        Moveable m;
+    // Animations and their frames are laid down in this order of moveables.
+    const int moveableCount = std::max(0, o.moveables);
+    std::vector<int> order;
+    if (o.lastMoveableAnimatedFirst && moveableCount > 0) order.push_back(moveableCount - 1);
+    for (int j = 0; j < moveableCount; ++j) {
+        if (!o.lastMoveableAnimatedFirst || j != moveableCount - 1) order.push_back(j);
+    }
+    std::vector<Moveable> made(static_cast<std::size_t>(moveableCount));
+    for (int j : order) {
+        Moveable& m = made[static_cast<std::size_t>(j)];
         if (j > 0) {  // the first moveable is Lara (object ID 0); the others distinct slots
             do m.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
             while (!used.insert(m.objectId).second);
@@ -190,7 +199,8 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
         m.frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
         m.animation = static_cast<std::uint16_t>(animIndex);
 
-        const int animCount = rng.irange(1, 2);
+        const int animCount = o.animationCounts.empty() ? rng.irange(1, 2)
+                                                        : o.animationCounts.at(static_cast<std::size_t>(j));
         for (int a = 0; a < animCount; ++a) {
             const int rotations = std::max<int>(1, m.meshCount);
             // Box and offset, then (TR1) the rotation count, and the rotations.
@@ -199,7 +209,7 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
             const auto frameOffset = static_cast<std::uint32_t>(level.frames.size() * 2);
             for (int f = 0; f < frames; ++f) {
                 if (tr1Frames) {
-                    PutTr1Keyframe(level.frames, rotations, rng);
+                    PutTr1Keyframe(level.frames, rotations, o.tr1RotationTopBits, rng);
                     continue;
                 }
                 for (int w = 0; w < frameSize; ++w)
@@ -225,8 +235,8 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
                          m.animation, withStateChange ? 1 : 0, stateChangeOffset, commands, commandOffset, rng);
             ++animIndex;
         }
-        level.moveables.push_back(m);
     }
+    level.moveables = std::move(made);
     // Moveables whose animation indices do not rise with them, as levels hold: two swapped (the
     // later one starts before the earlier), one with no animations (65535) right after Lara,
     // and one at the end sharing the animations of the moveable after Lara's.

@@ -30,6 +30,14 @@ struct GenOptions {
     int objectTextures = 24;
     int meshes = 8;
     int moveables = 4;       // from 4 on, two more: one without animations (65535), one sharing another's
+    // Animations per moveable in moveable order (empty: 1 or 2 each, at random).
+    std::vector<int> animationCounts = {};
+    // The last moveable's animations and frames first, then the others' in moveable order: with
+    // three moveables and counts {1, 2, 4}, Lara's index is 4, the second's 5 and the third's 0.
+    bool lastMoveableAnimatedFirst = false;
+    // TR1 and Unfinished Business: bits 30 and 31 of every packed keyframe rotation set. The
+    // games read three 10-bit angles from bits 0-29 and pass over these two.
+    bool tr1RotationTopBits = false;
     int staticMeshes = 3;
     int flybyCameras = 6;    // TR4/TR5
     int boxes = 5;

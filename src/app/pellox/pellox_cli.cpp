@@ -41,7 +41,11 @@ std::string UsageText(const std::string& name) {
            "the rules the format's readers apply: filler after an odd number of quads, one normal or\n"
            "shade per vertex, triangle words (sample in bits 0-11, shapes 0, 2, 4 and 6 only),\n"
            "rectangle words (sample = |signed word|, negative mirrored, 0x8000 unreadable), samples\n"
-           "inside their pages, moveables with meshes, animation ranges (65535: none).\n"
+           "inside their pages, moveables with meshes, animation ranges (65535: none), keyframes\n"
+           "(each animation's from its frame offset to the next one's, inside the frames, long enough\n"
+           "for the moveable's meshes). Animation records the readers clamp or skip (commands past\n"
+           "the command words, frame ranges past the keyframes, next animations outside the\n"
+           "moveable) are told as warnings and do not fail the check.\n"
            "--preview draws the moveable in object slot SLOT in the pose of the first frame of its\n"
            "first animation, --static the static mesh in slot N as it stands, textured and lit, and\n"
            "writes the picture as OUT.png: --size (default 512x512), seen from --yaw degrees around\n"
@@ -60,6 +64,8 @@ int Check(const std::string& name, const std::string& path, vosk::Log& log) {
     if (!wad) return 1;
     std::vector<std::string> problems = vosk::CheckWadContents(*wad);
     for (const auto& p : problems) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
+    // Damaged records the readers clamp or skip are told, but leave the set usable.
+    for (const auto& w : vosk::DamagedAnimations(*wad)) std::fprintf(stderr, "%s: %s\n", name.c_str(), w.c_str());
     return problems.empty() ? 0 : 1;
 }
 

@@ -2,15 +2,28 @@
 
 namespace vosk::gui {
 
-ObjectList ListObjects(const LoadedLevel& level, const ObjectNames* names) {
+namespace {
+
+// The game's name, the TR5 name beside it where they differ.
+template <class Name>
+std::string Shown(const ObjectNames* names, const ObjectNames* gameNames, std::uint32_t slot, Name name) {
+    const std::string tr5 = names ? (names->*name)(slot) : std::to_string(slot);
+    if (!gameNames) return tr5;
+    const std::string own = (gameNames->*name)(slot);
+    return own == tr5 ? own : own + " (TR5: " + tr5 + ")";
+}
+
+}  // namespace
+
+ObjectList ListObjects(const LoadedLevel& level, const ObjectNames* names, const ObjectNames* gameNames) {
     ObjectList out;
     out.moveables.reserve(level.moveables.size());
     for (const MoveableRecord& m : level.moveables) {
-        out.moveables.push_back(names ? names->MoveableName(m.objectId) : std::to_string(m.objectId));
+        out.moveables.push_back(Shown(names, gameNames, m.objectId, &ObjectNames::MoveableName));
     }
     out.statics.reserve(level.staticMeshes.size());
     for (const StaticMeshRecord& s : level.staticMeshes) {
-        out.statics.push_back(names ? names->StaticName(s.staticId) : std::to_string(s.staticId));
+        out.statics.push_back(Shown(names, gameNames, s.staticId, &ObjectNames::StaticName));
     }
     return out;
 }

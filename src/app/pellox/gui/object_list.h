@@ -1,6 +1,8 @@
 #pragma once
 // What the extractor's tree lists for a loaded level: one name per moveable and one per static
-// mesh, in table order. A slot without a name (or no name table at all) shows its number.
+// mesh, in table order. Each shows the name its own game gives it and, where the TR5 name the
+// set will use differs, that one beside it: "DOBERMAN (TR5: LARA_HOLSTERS_UZIS)". A slot without
+// a name (or no name table at all) shows its number.
 
 #include <string>
 #include <vector>
@@ -15,6 +17,6 @@ struct ObjectList {
     std::vector<std::string> statics;
 };
 
-ObjectList ListObjects(const LoadedLevel& level, const ObjectNames* names);
+ObjectList ListObjects(const LoadedLevel& level, const ObjectNames* names, const ObjectNames* gameNames = nullptr);
 
 }  // namespace vosk::gui

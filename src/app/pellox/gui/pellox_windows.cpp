@@ -291,7 +291,7 @@ void PelloxMainWindow::FillTree() {
     statics->setData(0, Qt::UserRole, QStringLiteral("S"));
     const LoadedLevel* level = extraction_->level();
     if (!level) return;
-    ObjectList objects = ListObjects(*level, extraction_->names());
+    ObjectList objects = ListObjects(*level, extraction_->names(), extraction_->gameNames());
     for (const std::string& name : objects.moveables) new QTreeWidgetItem(moveables, {ToQt(name)});
     for (const std::string& name : objects.statics) new QTreeWidgetItem(statics, {ToQt(name)});
     tv->expandAll();
