@@ -1,6 +1,8 @@
+// A mesh's fields, taken from the records the level mesh reader found.
+
 #include "formats/mesh_record.h"
 
-#include "formats/record_sizes.h"
+#include "formats/level_mesh.h"
 #include "formats/section_names.h"
 #include "support/byte_reader.h"
 
@@ -10,12 +12,21 @@ namespace {
 
 MeshVector Vector(ByteReader& in) { return {in.i16(), in.i16(), in.i16()}; }
 
-std::vector<MeshRecordFace> Faces(ByteReader& in, std::int16_t count, int corners, bool effects) {
-    std::vector<MeshRecordFace> faces(static_cast<std::size_t>(count < 0 ? 0 : count));
+std::vector<MeshVector> Vectors(const ByteReader& mesh, const MeshList& list) {
+    ByteReader in = RecordsOf(mesh, list);
+    std::vector<MeshVector> v;
+    v.reserve(in.remaining() / 6);
+    while (!in.atEnd()) v.push_back(Vector(in));
+    return v;
+}
+
+std::vector<MeshRecordFace> Faces(const ByteReader& mesh, const MeshFaceList& list) {
+    ByteReader in = RecordsOf(mesh, list.list);
+    std::vector<MeshRecordFace> faces(static_cast<std::size_t>(list.list.count));
     for (MeshRecordFace& f : faces) {
-        for (int k = 0; k < corners; ++k) f.vertices[static_cast<std::size_t>(k)] = in.u16();
+        for (std::size_t k = 0; k < list.corners; ++k) f.vertices[k] = in.u16();
         f.texture = in.u16();
-        if (effects) f.effects = in.u16();
+        if (list.effects) f.effects = in.u16();
     }
     return faces;
 }
@@ -26,29 +37,24 @@ MeshRecord ReadMeshRecord(std::span<const std::uint8_t> meshData, const MeshInfo
     ByteReader in(meshData, "mesh data");
     in.setSection(std::string(section::kMeshData));
     in.seek(info.offset);
-    MeshRecord m;
-    m.centre = Vector(in);
-    m.radius = in.u32();
-    in.skip(2);  // the vertex count the walk gave
-    for (std::int16_t i = 0; i < info.vertices; ++i) m.vertices.push_back(Vector(in));
-    in.skip(2);
-    if (info.normals > 0) {
-        for (std::int16_t i = 0; i < info.normals; ++i) m.normals.push_back(Vector(in));
+    const MeshRead read = ReadLevelMesh(in, v);
+    const LevelMesh& m = read.mesh;
+    if (read.fault) RaiseMeshWalkFault(in, m, *read.fault);
+    MeshRecord r;
+    ByteReader head = RecordsOf(in, MeshList{.at = m.offset, .records = m.centreAndRadius});
+    r.centre = Vector(head);
+    r.radius = head.u32();
+    r.vertices = Vectors(in, m.vertices);
+    if (m.normals.count > 0) {
+        r.normals = Vectors(in, m.normals);
     } else {
-        for (std::int32_t i = 0; i < -std::int32_t{info.normals}; ++i) m.shades.push_back(in.i16());
+        ByteReader shades = RecordsOf(in, m.normals);
+        while (!shades.atEnd()) r.shades.push_back(shades.i16());
     }
-    const bool tr4 = sizes::IsTr4Family(v);
-    in.skip(2);
-    m.rectangles = Faces(in, info.rectangles, 4, tr4);
-    in.skip(2);
-    m.triangles = Faces(in, info.triangles, 3, tr4);
-    if (!tr4) {
-        in.skip(2);
-        m.colouredRectangles = Faces(in, info.colouredRectangles, 4, false);
-        in.skip(2);
-        m.colouredTriangles = Faces(in, info.colouredTriangles, 3, false);
-    }
-    return m;
+    std::array<std::vector<MeshRecordFace>*, 4> lists{&r.rectangles, &r.triangles, &r.colouredRectangles,
+                                                      &r.colouredTriangles};
+    for (std::size_t i = 0; i < m.faceLists; ++i) *lists[i] = Faces(in, m.faces[i]);
+    return r;
 }
 
 }  // namespace vosk

@@ -1,8 +1,8 @@
 #pragma once
-// One mesh of a level's mesh data, field by field, found by the mesh walk (mesh_walk.h):
-// centre, radius, vertices, normals or shades, then the face lists of the version (TR1-TR3:
-// textured and coloured rectangles and triangles; TR4/TR5: rectangles and triangles with an
-// effects word each).
+// One mesh of a level's mesh data, field by field, found by the mesh walk (mesh_walk.h) and
+// read by the level mesh reader (level_mesh.h): centre, radius, vertices, normals or shades,
+// then the face lists of the version (TR1-TR3: textured and coloured rectangles and triangles;
+// TR4/TR5: rectangles and triangles with an effects word each).
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,8 @@ struct MeshRecord {
 };
 
 // Reads the mesh `mesh` of `meshData` (the mesh data records, as walked). The walk has checked
-// every count against the bytes, so only a mesh the walk did not find can fail (ReadPastEnd).
+// every count against the bytes, so only a mesh the walk did not find can fail, with the walk's
+// errors (ReadPastEnd, DamagedData).
 MeshRecord ReadMeshRecord(std::span<const std::uint8_t> meshData, const MeshInfo& mesh, LevelVersion v);
 
 }  // namespace vosk

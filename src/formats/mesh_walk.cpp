@@ -10,10 +10,8 @@
 
 namespace vosk {
 
-namespace {
-
 // The walker's words for a fault: its own for a negative count, the byte reader's otherwise.
-[[noreturn]] void RaiseWalkFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
+void RaiseMeshWalkFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f) {
     if (f.kind != MeshFaultKind::NegativeCount) RaisePastEnd(in, f);
     std::string what = "vertex";
     if (f.part == MeshPart::Faces) {
@@ -25,10 +23,12 @@ namespace {
                      in.placeAt(f.at - 2));
 }
 
+namespace {
+
 MeshInfo WalkMesh(ByteReader& in, LevelVersion v) {
     const MeshRead read = ReadLevelMesh(in, v);
     const LevelMesh& m = read.mesh;
-    if (read.fault) RaiseWalkFault(in, m, *read.fault);
+    if (read.fault) RaiseMeshWalkFault(in, m, *read.fault);
     MeshInfo info;
     info.offset = m.offset;
     info.size = m.size;

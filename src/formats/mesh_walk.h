@@ -30,6 +30,14 @@ struct MeshInfo {
 std::vector<MeshInfo> WalkMeshes(std::span<const std::uint8_t> meshData, LevelVersion v,
                                  std::string file = "mesh data", std::uint64_t origin = 0);
 
+struct LevelMesh;
+struct MeshFault;
+class ByteReader;
+
+// Raises a mesh fault in the walk's words: DamagedData naming the count for a negative count,
+// ReadPastEnd otherwise. `in` is the reader the mesh was read with.
+[[noreturn]] void RaiseMeshWalkFault(const ByteReader& in, const LevelMesh& m, const MeshFault& f);
+
 // Mesh pointers that do not point at the start of a walked mesh, as warning texts.
 std::vector<std::string> CheckMeshPointers(std::span<const std::uint8_t> pointerRecords,
                                            const std::vector<MeshInfo>& meshes);
