@@ -652,16 +652,24 @@ void ConvertFormTest::commandLineConvertsTheListedLevel() {
     QVERIFY(std::filesystem::exists(h.levels / "one.tr2"));
     QVERIFY(h.dialogs.messages.empty());
 
-    // A conversion that stops early ends with a failure status; one whose error the window
-    // would show in a box (a new level in a missing folder) puts no box in a script's way.
-    for (const std::filesystem::path& newLevel : {h.levels / "x.tr2", h.levels / "no such folder" / "x.tr2"}) {
-        h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), newLevel.string())}));
+    // A conversion that stops early ends with a failure status and no box; one that takes the
+    // error exit (a new level in a missing folder) shows its "Error" box, as the window does,
+    // before the program ends.
+    struct Case {
+        std::filesystem::path newLevel;
+        std::size_t boxes;
+    };
+    for (const Case& c : {Case{h.levels / "x.tr2", 0}, Case{h.levels / "no such folder" / "x.tr2", 1}}) {
+        h.writeSettings(h.settingsWith({Entry("bad", base.string() + ".tr4", base.string(), c.newLevel.string())}));
         h.exits.clear();
         h.dialogs.messages.clear();
         h.start({QStringLiteral("0")});
         QTRY_VERIFY_WITH_TIMEOUT(!h.exits.empty(), kJobTimeoutMs);
         QCOMPARE(h.exits, std::vector<int>{kExitConversionFailed});
-        QVERIFY2(h.dialogs.messages.empty(), "a script must not wait for a click");
+        QCOMPARE(h.dialogs.messages.size(), c.boxes);
+        if (c.boxes > 0) {
+            QCOMPARE(h.dialogs.messages.front().title, QStringLiteral("Error"));
+        }
     }
 }
 

@@ -21,7 +21,7 @@ trap 'wineserver -k 2>/dev/null; rm -rf "$tmp" "$(dirname "$windows")"' EXIT
 expected=(README.txt convert-cli.exe levelinfo.exe pellox-cli.exe tr5ids.bin wad.sam wad.sfx wad.swd)
 # The windows too, unless the build says why it left them out.
 if [ ! -f "$(dirname "$zip")/windows-left-out.txt" ]; then
-  expected+=(convert.exe pellox.exe)
+  expected+=(convert.exe pellox.exe tr1ids.bin tr2ids.bin tr3ids.bin tr4ids.bin)
 fi
 [ "$(cd "$windows" && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
   fail "the zip's folder holds: $(cd "$windows" && ls | tr '\n' ' ')"
@@ -29,6 +29,9 @@ grep -q $'\r$' "$windows/README.txt" || fail "README.txt does not end its lines 
 version=$("$linux/convert-cli" --version | awk '{print $2}')
 grep -q "VOSK $version" "$windows/README.txt" || fail "README.txt does not name version $version"
 for f in tr5ids.bin wad.sam wad.sfx wad.swd; do same_bytes "data file $f" "$linux/$f" "$windows/$f"; done
+for f in tr1ids.bin tr2ids.bin tr3ids.bin tr4ids.bin; do
+  [ ! -f "$windows/$f" ] || same_bytes "data file $f" "$linux/$f" "$windows/$f"
+done
 
 # Unpacked where a user might put it.
 unpacked="$tmp/Programmes ü/vosk"

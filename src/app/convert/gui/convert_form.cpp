@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <cstdio>
 #include <system_error>
 
 #include "app/convert/gui/batch_file.h"
@@ -154,11 +153,7 @@ void ConvertForm::start() {
 }
 
 void ConvertForm::showError(const QString& title, const QString& text) {
-    if (commandLine_) {
-        // A script runs this mode unattended: a box would wait for a click no one gives.
-        std::fprintf(stderr, "convert: %s\n", FromQt(text).c_str());
-        return;
-    }
+    // The command-line mode shows it too: the batch file's user reads it before the program ends.
     dialogs_->message(this, title, text, UserDialogs::Icon::Critical);
 }
 
