@@ -14,7 +14,7 @@ done
 bin=$(cd "$bin" && pwd)
 tools=$(cd "$tools" && pwd)
 mkdir -p "$out"
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/levels.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export QT_QPA_PLATFORM=offscreen
@@ -38,6 +38,9 @@ export QT_QPA_PLATFORM=offscreen
   "Castle (TR2)" "$work/castle.tr4" "$work/WALL.TR2" "$work/castle.tr2" \
   "Castle (TR3)" "$work/castle.tr4" "$work/JUNGLE.TR2" "$work/castle-tr3.tr2"
 
-# The extractor with the TR2 base loaded and one of its objects in the preview.
+# The extractor with the TR2 base loaded and one of its objects in the preview, a TR2 object
+# whose slot TR5 names otherwise (the tree shows both names).
 mkdir -p pellox
-"$tools/window-pictures" pellox "$bin" "$work/pellox" "$work/WALL.TR2" "$(pellox_object)" "$out/pellox.png"
+"$tools/window-pictures" pellox "$bin" "$work/pellox" "$work/WALL.TR2" "KEY3_ITEM (TR5: PUZZLE_ITEM8_COMBO2)" "$out/pellox.png"
+
+ls -l "$out"

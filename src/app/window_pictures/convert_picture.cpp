@@ -1,8 +1,6 @@
 // The level compiler's window after "Build all": the log with each level's summary line, the
 // level list, the selected level's paths and options.
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +9,7 @@
 #include "app/convert/gui/settings_file.h"
 #include "pictures.h"
 #include "silent_dialogs.h"
+#include "wait_for_signal.h"
 
 namespace vosk::gui {
 
@@ -45,20 +44,12 @@ int ConvertWindowPicture(const QStringList& arguments) {
     ConvertForm form(std::move(setup));
     form.start();
 
-    QEventLoop loop;
-    bool allDone = false;
-    QObject::connect(&form, &ConvertForm::allBuilt, &loop, [&](bool done) {
-        allDone = done;
-        loop.quit();
-    });
-    QTimer::singleShot(kBuildTimeoutMs, &loop, &QEventLoop::quit);
     auto* buildAll = form.findChild<QPushButton*>(QStringLiteral("BuildAll"));
     if (!buildAll) {
         std::fputs("window-pictures: the window has no \"Build all\" button\n", stderr);
         return 1;
     }
-    buildAll->click();
-    loop.exec();
+    const bool allDone = WaitForSignal(&form, &ConvertForm::allBuilt, kBuildTimeoutMs, [&] { buildAll->click(); });
     if (!allDone) {
         std::fputs("window-pictures: \"Build all\" did not build every level\n", stderr);
         return 1;

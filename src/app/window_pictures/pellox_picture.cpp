@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "app/pellox/gui/pellox_windows.h"
 #include "pictures.h"
 #include "silent_dialogs.h"
+#include "wait_for_signal.h"
 
 namespace vosk::gui {
 
@@ -34,15 +33,8 @@ int PelloxWindowsPicture(const QStringList& arguments) {
     logWindow.start({PathFromQt(arguments[0]), PathFromQt(arguments[1]), &dialogs});
     PelloxMainWindow& main = *logWindow.mainWindow();
 
-    QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(&main, &PelloxMainWindow::openEnded, &loop, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(kLoadTimeoutMs, &loop, &QEventLoop::quit);
-    main.openLevel(arguments[2]);
-    loop.exec();
+    const bool loaded =
+        WaitForSignal(&main, &PelloxMainWindow::openEnded, kLoadTimeoutMs, [&] { main.openLevel(arguments[2]); });
     if (!loaded) {
         std::fprintf(stderr, "window-pictures: the extractor did not load %s\n", qPrintable(arguments[2]));
         return 1;
