@@ -1,8 +1,8 @@
 // Floor data as the TR4 level editor writes it (GenOptions::editorFloorData): every inner sector
 // of every room gets one kind in turn: triangle-split floors and ceilings with their corner
-// heights, triangles open to the room below or above, climb, monkey-swing, trigger-triggerer
-// and beetle sectors, and triggers of every type 0 to 16 with object, camera, look-at, flyby,
-// cut-scene and other actions.
+// heights, triangles open to the room below or above, kill, climb, monkey-swing,
+// trigger-triggerer and beetle sectors, plain slopes, and triggers of every type 0 to 16 with
+// object, camera, look-at, flyby, cut-scene and other actions.
 
 #include <algorithm>
 #include <array>
@@ -135,7 +135,7 @@ void AddEditorFloorData(Level& level, Rng rng) {
                 s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
                 s.floorDataIndex = static_cast<std::uint16_t>(level.floorData.size());
                 auto& fd = level.floorData;
-                const int k = kind % 27;
+                const int k = kind % 34;
                 if (k < 5) {  // split floor, split ceiling, or both
                     if (k != 2 && k != 3) {
                         const auto t = Triangles(k == 1 ? 8 : 7, Corners(rng));
@@ -148,31 +148,38 @@ void AddEditorFloorData(Level& level, Rng rng) {
                     w.trigger(0, true);  // the trigger ends the entry
                     continue;
                 }
-                if (k == 5 || k == 6) {  // a triangle open to the room below or above
-                    const bool below = k == 5;
-                    const int f = (below ? 11 : 15) + (kind / 27) % 4;
+                if (k >= 5 && k <= 12) {  // a triangle open to the room below (11-14) or above (15-18)
+                    const int f = 6 + k;
+                    const bool below = f <= 14;
                     const auto t = Triangles(f, Corners(rng));
                     fd.insert(fd.end(), {static_cast<std::uint16_t>(t[0] | kEnd), t[1]});
                     (below ? s.roomBelow : s.roomAbove) = static_cast<std::uint8_t>((r + 1) % rooms);
                     continue;
                 }
-                if (k == 7) {  // a climbable wall on two sides, and a trigger
+                if (k == 13) {  // a deadly floor by climbable walls on two sides, and a trigger
+                    fd.push_back(5);
                     fd.push_back(static_cast<std::uint16_t>(6 | 0x0300));
                     w.trigger(16, true);
                     continue;
                 }
-                if (k == 8) {  // monkey swing and its trigger
+                if (k == 14) {  // monkey swing and its trigger
                     fd.push_back(19);
                     w.trigger(12, true);
                     continue;
                 }
-                if (k == 9) {  // a trigger triggerer's trigger, then a beetle floor
+                if (k == 15) {  // a trigger triggerer's trigger, then a beetle floor
                     fd.push_back(20);
                     w.trigger(0, false);
                     fd.push_back(static_cast<std::uint16_t>(21 | kEnd));
                     continue;
                 }
-                w.trigger(k - 10, true);  // types 0 to 16
+                if (k == 16) {  // plain floor and ceiling slopes
+                    const auto floorTilt = static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF);
+                    const auto ceilingTilt = static_cast<std::uint16_t>((rng.irange(-2, 2) & 0xFF) << 8);
+                    fd.insert(fd.end(), {2, floorTilt, static_cast<std::uint16_t>(3 | kEnd), ceilingTilt});
+                    continue;
+                }
+                w.trigger(k - 17, true);  // types 0 to 16
             }
     }
 }
