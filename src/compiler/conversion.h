@@ -54,6 +54,8 @@ struct Conversion {
     // check, the base-room reads and the tail copy all take it. Empty when the walk stopped
     // at damage; the base's readers then say where in their own words.
     std::optional<LevelMap> baseMap;
+    // The source as the walker found it, walked once; empty when the walk stopped at damage.
+    std::optional<LevelMap> sourceMap;
     std::optional<ByteReader> geometry;
     ByteWriter out;  // the new level
 
@@ -75,6 +77,9 @@ struct Conversion {
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
     StaticCarry statics;                      // static meshes carried from the source
+    // Per source item: whether it stands in the new level as a room static mesh instead
+    // (decided before the rooms are converted); empty when none does.
+    std::vector<bool> keptAsScenery;
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -9,6 +9,7 @@
 #include "checks/compatibility_check.h"
 #include "compiler/conversion.h"
 #include "compiler/phases.h"
+#include "compiler/scenery_phase.h"
 #include "compiler/static_meshes_phase.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
@@ -87,10 +88,12 @@ ConvertResult EarlyExit(std::string message) { return {ConvertOutcome::EarlyExit
 // The phases after version detection; false when a phase stopped the conversion itself.
 bool RunPhases(Conversion& c) {
     PlanCarriedStatics(c);
+    PlanAnimatingScenery(c);
     TexturesPhase(c);
     GeometryPhase(c);
     if (!ReadRoomsPhase(c)) return false;
     ApplyStaticSlots(c);
+    PlaceScenery(c);
     ConvertRooms(c);
     SaveConvertedRooms(c);
     ObjectBlockPhase(c);
@@ -193,6 +196,8 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.check = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
                                         c.target, CheckOptionsOf(options), report);
         c.baseMap = std::move(walkedBase.map);
+        // The source is TR4 whatever its name; the phases say what is wrong with a damaged one.
+        c.sourceMap = TryWalkLevel(c.sourceBytes, "source.tr4", kSourceRole, CheckWalkOptions()).map;
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

@@ -46,6 +46,7 @@ Level Generate(const GenOptions& o) {
     GenerateCameras(level, o, part(12));
     GenerateAnimatedTextures(level, part(13));
     GenerateClassicTail(level, part(14));
+    GenerateAnimatingObjects(level, o, part(16));
 
     Rng misc = part(15);
     level.levelDataLead = static_cast<std::uint32_t>(misc.next());

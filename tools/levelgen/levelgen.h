@@ -46,6 +46,10 @@ struct GenOptions {
     bool tr5GameRoomLayout = false;  // TR5: no filler bytes after each room's vertices, as the game writes
     int soundMapEntries = 0;  // TR4/TR5: 0 the game's 370 or 450; more for a map as long as TRNG levels hold
     int trngDataBytes = 0;    // TR4: the TRNG block at the end of the file, its trailer included (>= 10); 0 none
+    // TR4/TR5: items of decorative animating objects after the others (ANIMATING1, ANIMATING6
+    // and ANIMATING13 in turn), with a moveable each: 2 or 3 meshes on a mesh tree and one
+    // animation whose first keyframe moves and turns them. 0: none, the level as without.
+    int animatingItems = 0;
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets
