@@ -29,7 +29,7 @@ constexpr std::uint16_t kDrawnStatic = 1;
 constexpr std::uint16_t kStaticVisible = 2;
 constexpr std::uint16_t kStaticNoCollision = 1;
 
-// Why an object cannot be made a static mesh, or the mesh it is made into.
+// The static mesh an object is made into, or why it cannot be.
 struct Made {
     std::optional<CarriedMesh> mesh;
     std::uint32_t lastPage = 0;
@@ -136,46 +136,70 @@ std::string ObjectCounts(const List& list) {
     return text;
 }
 
+// What the source's decorative items become: the meshes, one per object, the statics and the
+// items left out, by item.
+struct Scenery {
+    std::vector<CarriedMesh> meshes;
+    std::vector<SceneryStatic> kept;
+    std::vector<SceneryLeftOut> leftOut;
+    std::uint32_t sourcePages = 0;  // the source pages the new level takes with the meshes
+    std::size_t itemCount = 0;
+};
+
+Scenery PlanScenery(const Conversion& c) {
+    const LevelMap& source = *c.sourceMap;
+    const std::vector<ItemRecord> items = ReadItems(source, c.sourceBytes);
+    Planner planner(c, source, *c.baseMap);
+    Scenery out;
+    out.itemCount = items.size();
+    out.sourcePages = static_cast<std::uint32_t>(RoomPageCount(source, c.sourceBytes));
+    std::map<std::int32_t, std::optional<std::uint32_t>> slotOf;  // object -> slot, nothing: left out
+    std::map<std::int32_t, std::string> whyNot;
+    for (const ItemRecord& item : items) {
+        if (!planner.wanted(item) || item.room < 0 || static_cast<std::size_t>(item.room) >= source.rooms.size()) continue;
+        auto [at, fresh] = slotOf.try_emplace(item.objectId);
+        if (fresh) {
+            Made made = planner.make(item.objectId);
+            const std::optional<std::uint32_t> slot = made.mesh ? planner.freeSlot() : std::nullopt;
+            if (slot) {
+                made.mesh->sourceSlot = *slot;
+                made.mesh->record.staticId = *slot;
+                out.meshes.push_back(std::move(*made.mesh));
+                out.sourcePages = std::max(out.sourcePages, made.lastPage + 1);
+                at->second = slot;
+            } else {
+                whyNot[item.objectId] = made.mesh ? "no slot is free in the " + std::to_string(StaticTableSize(c.target)) +
+                                                        "-slot static table of the game"
+                                                  : made.reason;
+            }
+        }
+        if (at->second) {
+            out.kept.push_back({item.index, item.objectId, static_cast<std::uint32_t>(item.room), Placed(item, *at->second)});
+        } else {
+            out.leftOut.push_back({item.index, item.objectId, whyNot.at(item.objectId)});
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void PlanAnimatingScenery(Conversion& c) {
     if (!c.sourceMap || !c.baseMap || c.options.eraseItems) return;
     if (c.options.eraseStaticMeshes && (c.target == LevelVersion::Tr3 || c.target == LevelVersion::Tr5)) return;
-    const std::vector<ItemRecord> items = ReadItems(*c.sourceMap, c.sourceBytes);
-    const std::size_t rooms = c.sourceMap->rooms.size();
-    Planner planner(c, *c.sourceMap, *c.baseMap);
-    StaticCarry& s = c.statics;
-
-    std::map<std::int32_t, std::optional<std::uint32_t>> slotOf;  // object -> slot, nothing: left out
-    std::map<std::int32_t, std::string> whyNot;
-    for (const ItemRecord& item : items) {
-        if (!planner.wanted(item) || item.room < 0 || static_cast<std::size_t>(item.room) >= rooms) continue;
-        auto [at, fresh] = slotOf.try_emplace(item.objectId);
-        if (fresh) {
-            Made made = planner.make(item.objectId);
-            std::optional<std::uint32_t> slot = made.mesh ? planner.freeSlot() : std::nullopt;
-            if (made.mesh && !slot) {
-                made.reason = "no slot is free in the " + std::to_string(StaticTableSize(c.target)) +
-                              "-slot static table of the game";
-            }
-            if (slot) {
-                made.mesh->sourceSlot = *slot;
-                made.mesh->record.staticId = *slot;
-                s.meshes.push_back(std::move(*made.mesh));
-                s.sourcePages = std::max({s.sourcePages, static_cast<std::uint32_t>(RoomPageCount(*c.sourceMap, c.sourceBytes)),
-                                          made.lastPage + 1});
-                at->second = slot;
-            } else {
-                whyNot[item.objectId] = made.reason;
-            }
+    try {
+        Scenery planned = PlanScenery(c);
+        StaticCarry& s = c.statics;
+        for (CarriedMesh& m : planned.meshes) s.meshes.push_back(std::move(m));
+        s.scenery = std::move(planned.kept);
+        s.sceneryLeftOut = std::move(planned.leftOut);
+        if (!s.scenery.empty()) {
+            s.sourcePages = std::max(s.sourcePages, planned.sourcePages);
+            c.keptAsScenery.assign(planned.itemCount, false);
+            for (const SceneryStatic& kept : s.scenery) c.keptAsScenery[kept.item] = true;
         }
-        if (at->second) {
-            if (c.keptAsScenery.empty()) c.keptAsScenery.assign(items.size(), false);
-            c.keptAsScenery[item.index] = true;
-            s.scenery.push_back({item.index, item.objectId, static_cast<std::uint32_t>(item.room), Placed(item, *at->second)});
-        } else {
-            s.sceneryLeftOut.push_back({item.index, item.objectId, whyNot.at(item.objectId)});
-        }
+    } catch (const LevelError&) {
+        // The phases say what is wrong with the source in their own words; nothing is kept.
     }
 }
 

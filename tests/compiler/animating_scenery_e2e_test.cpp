@@ -168,6 +168,14 @@ bool Logged(const ConversionRun& run, const std::string& line) {
     return std::count(lines.begin(), lines.end(), line) == 1;
 }
 
+// Writes both levels into `dir` and converts them into NewName(t) there.
+void ConvertLevels(ConversionRun& run, const ScratchFolder& dir, const Target& t, const gen::Level& source,
+                   const gen::Level& base, const ConvertOptions& options = {}) {
+    WriteBytes(dir / "source.tr4", gen::Serialize(source));
+    WriteBytes(dir / t.baseName, gen::Serialize(base));
+    Convert(run, dir / "source.tr4", dir / t.baseName, dir / NewName(t), options);
+}
+
 class AnimatingScenery : public testing::TestWithParam<Target> {};
 
 TEST_P(AnimatingScenery, EachItemStandsAsAStaticOfItsPosedMeshes) {
@@ -175,10 +183,8 @@ TEST_P(AnimatingScenery, EachItemStandsAsAStaticOfItsPosedMeshes) {
     ScratchFolder dir("scenery");
     const gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 4, .animatingItems = 12});
     const gen::Level base = gen::Generate({.version = t.version, .seed = 131});
-    WriteBytes(dir / "source.tr4", gen::Serialize(source));
-    WriteBytes(dir / t.baseName, gen::Serialize(base));
     ConversionRun run;
-    Convert(run, dir / "source.tr4", dir / t.baseName, dir / NewName(t), {});
+    ConvertLevels(run, dir, t, source, base);
     ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
 
     const NewLevel out = Read(ReadBytes(dir / NewName(t)), NewName(t));
@@ -259,11 +265,8 @@ TEST_P(AnimatingScenery, ObjectsPastTheStaticTableAreLeftOutAndNamed) {
     for (std::uint32_t slot = 0; slot < StaticTableSize(t.version); ++slot) {
         if (slot != kFreeSlot) base.staticMeshes.push_back({slot, 1, {-64, 64, -64, 0, -64, 64}, {-64, 64, -64, 0, -64, 64}, 2});
     }
-    WriteBytes(dir / "source.tr4", gen::Serialize(source));
-    WriteBytes(dir / t.baseName, gen::Serialize(base));
-
     ConversionRun run;
-    Convert(run, dir / "source.tr4", dir / t.baseName, dir / NewName(t), {});
+    ConvertLevels(run, dir, t, source, base);
     ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
     const WalkedLevel out = WalkBytes(ReadBytes(dir / NewName(t)), NewName(t));
     std::size_t placed = 0;
@@ -279,7 +282,7 @@ TEST_P(AnimatingScenery, ObjectsPastTheStaticTableAreLeftOutAndNamed) {
     ConversionRun erased;
     ConvertOptions options;
     options.eraseItems = true;
-    Convert(erased, dir / "source.tr4", dir / t.baseName, dir / NewName(t), options);
+    ConvertLevels(erased, dir, t, source, base, options);
     ASSERT_EQ(erased.result.outcome, ConvertOutcome::Done) << erased.result.message;
     const WalkedLevel none = WalkBytes(ReadBytes(dir / NewName(t)), NewName(t));
     EXPECT_TRUE(ReadRoomStatics(none.map, none.bytes).empty());
