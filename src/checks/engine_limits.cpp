@@ -71,6 +71,23 @@ std::span<const EngineLimit> EngineLimits(LevelVersion v) {
     return {};
 }
 
+std::uint32_t ObjectTableSize(LevelVersion v) {
+    switch (v) {
+        // LostArtefacts/TRX src/libtrx/include/libtrx/game/objects/ids_tr1.def: O_LARA 0 to
+        // O_ALPHABET 190.
+        case LevelVersion::Tr1:
+        case LevelVersion::Tub: return 191;
+        // ids_tr2.def there: O_LARA 0 to O_EARTHQUAKE 264.
+        case LevelVersion::Tr2: return 265;
+        // The NUMBER_OBJECTS of each game's object_types: Trxyebeep/tomb3 tomb3/game/objects.h,
+        // Trxyebeep/TOMB4 TOMB4/game/objects.h, Trxyebeep/TOMB5 TOMB5/game/objects.h.
+        case LevelVersion::Tr3: return 376;
+        case LevelVersion::Tr4: return 465;
+        case LevelVersion::Tr5: return 460;
+    }
+    return 0;
+}
+
 const char* GameName(LevelVersion v) {
     switch (v) {
         case LevelVersion::Tr1: return "TR1";

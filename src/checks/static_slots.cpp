@@ -8,43 +8,34 @@
 
 namespace vosk {
 
-namespace {
-
-// Mesh pointers of a walked level and the meshes they point at.
-struct LevelMeshes {
-    LevelVersion version;
-    std::span<const std::uint8_t> data;
-    std::vector<std::uint32_t> pointers;
-    std::vector<MeshInfo> meshes;  // empty when the mesh data does not walk
-    std::map<std::uint32_t, StaticMeshRecord> statics;  // by slot; the first record of a slot
-
-    LevelMeshes(const LevelMap& map, LevelBytes file) : version(map.version) {
-        data = SectionRecords(map, file, section::kMeshData);
-        std::span<const std::uint8_t> p = SectionRecords(map, file, section::kMeshPointers);
-        for (std::size_t at = 0; at + 4 <= p.size(); at += 4) pointers.push_back(LoadU32(p.data() + at));
-        try {
-            meshes = WalkMeshes(data, map.version);
-        } catch (const LevelError&) {
-            meshes.clear();
-        }
-        for (const StaticMeshRecord& s : ReadStaticMeshes(map, file)) statics.emplace(s.staticId, s);
+LevelMeshes::LevelMeshes(const LevelMap& map, LevelBytes file) : version(map.version) {
+    data = SectionRecords(map, file, section::kMeshData);
+    std::span<const std::uint8_t> p = SectionRecords(map, file, section::kMeshPointers);
+    for (std::size_t at = 0; at + 4 <= p.size(); at += 4) pointers.push_back(LoadU32(p.data() + at));
+    try {
+        meshes = WalkMeshes(data, map.version);
+    } catch (const LevelError&) {
+        meshes.clear();
     }
+    for (const StaticMeshRecord& s : ReadStaticMeshes(map, file)) statics.emplace(s.staticId, s);
+}
 
-    // The mesh of a slot, or nothing when the slot, its pointer or its mesh is not there.
-    std::optional<MeshRecord> meshOf(std::uint32_t slot) const {
-        auto s = statics.find(slot);
-        if (s == statics.end() || s->second.mesh >= pointers.size()) return std::nullopt;
-        const std::uint32_t offset = pointers[s->second.mesh];
-        auto it = std::lower_bound(meshes.begin(), meshes.end(), offset,
-                                   [](const MeshInfo& m, std::uint32_t o) { return m.offset < o; });
-        if (it == meshes.end() || it->offset != offset) return std::nullopt;
-        return ReadMeshRecord(data, *it, version);
-    }
-};
+std::optional<MeshRecord> LevelMeshes::meshAt(std::size_t pointer) const {
+    if (pointer >= pointers.size()) return std::nullopt;
+    const std::uint32_t offset = pointers[pointer];
+    auto it = std::lower_bound(meshes.begin(), meshes.end(), offset,
+                               [](const MeshInfo& m, std::uint32_t o) { return m.offset < o; });
+    if (it == meshes.end() || it->offset != offset) return std::nullopt;
+    return ReadMeshRecord(data, *it, version);
+}
 
-// The last source page the mesh's faces are textured from, or nothing when a face names a
-// vertex or an object texture the source does not have.
-std::optional<std::uint32_t> LastPage(const MeshRecord& mesh, const std::vector<ObjectTexture>& textures) {
+std::optional<MeshRecord> LevelMeshes::meshOf(std::uint32_t slot) const {
+    auto s = statics.find(slot);
+    if (s == statics.end()) return std::nullopt;
+    return meshAt(s->second.mesh);
+}
+
+std::optional<std::uint32_t> LastTexturePage(const MeshRecord& mesh, const std::vector<ObjectTexture>& textures) {
     std::uint32_t last = 0;
     auto faces = [&](const std::vector<MeshRecordFace>& list, std::size_t corners) {
         for (const MeshRecordFace& f : list) {
@@ -61,7 +52,20 @@ std::optional<std::uint32_t> LastPage(const MeshRecord& mesh, const std::vector<
     return last;
 }
 
-}  // namespace
+std::uint64_t SourcePagesUsable(const NewLevelInputs& in) {
+    const std::uint64_t roomPages = RoomPageCount(in.source, in.sourceFile);
+    std::uint64_t pageRoom = UINT32_MAX;
+    if (const EngineLimit* limit = FindLimit(in.target, LimitKind::TexturePages)) {
+        const std::uint64_t basePages = PageCount(in.base, in.baseFile);
+        pageRoom = limit->max > basePages ? limit->max - basePages : 0;
+    }
+    return std::max(roomPages, pageRoom);
+}
+
+std::string PagesPassedReason(LevelVersion target) {
+    const EngineLimit* limit = FindLimit(target, LimitKind::TexturePages);
+    return "its textures would pass the " + std::to_string(limit ? limit->max : 0) + " texture pages the game holds";
+}
 
 std::uint32_t StaticTableSize(LevelVersion v) {
     switch (v) {
@@ -90,7 +94,6 @@ StaticSlotPlan PlanStaticSlots(const NewLevelInputs& in) {
     plan.sourcePages = static_cast<std::uint32_t>(RoomPageCount(in.source, in.sourceFile));
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) return plan;
 
-    const std::uint32_t roomPages = plan.sourcePages;
     std::set<std::uint32_t> used;
     for (const PlacedStatic& s : ReadRoomStatics(in.source, in.sourceFile)) used.insert(s.mesh.MeshID);
     if (used.empty()) return plan;
@@ -98,20 +101,15 @@ StaticSlotPlan PlanStaticSlots(const NewLevelInputs& in) {
     const LevelMeshes source(in.source, in.sourceFile);
     const LevelMeshes base(in.base, in.baseFile);
     const std::vector<ObjectTexture> textures = ReadObjectTextures(in.source, in.sourceFile);
-    // Pages the source may add before the target's page limit is reached.
-    std::uint64_t pageRoom = UINT32_MAX;
-    if (const EngineLimit* limit = FindLimit(in.target, LimitKind::TexturePages)) {
-        const std::uint64_t basePages = PageCount(in.base, in.baseFile);
-        pageRoom = limit->max > basePages ? limit->max - basePages : 0;
-    }
+    const std::uint64_t usablePages = SourcePagesUsable(in);
     const std::uint64_t sourcePageTotal = PageCount(in.source, in.sourceFile);
 
     std::vector<CarriedStatic> toCarry;
     std::vector<std::uint32_t> lastPages;
     for (std::uint32_t slot : used) {
         std::optional<MeshRecord> mesh = source.meshOf(slot);
-        std::optional<std::uint32_t> lastPage = mesh ? LastPage(*mesh, textures) : std::nullopt;
-        const bool sound = lastPage && *lastPage < sourcePageTotal;
+        const std::uint32_t lastPage = mesh ? LastTexturePage(*mesh, textures).value_or(UINT32_MAX) : UINT32_MAX;
+        const bool sound = lastPage < sourcePageTotal;
         // The base's own mesh where it has the same one, or where the source gives none to carry.
         if (base.statics.count(slot)) {
             std::optional<MeshRecord> baseMesh = base.meshOf(slot);
@@ -128,14 +126,13 @@ StaticSlotPlan PlanStaticSlots(const NewLevelInputs& in) {
             plan.dropped[slot] = "its mesh in the source level is damaged";
             continue;
         }
-        if (*lastPage >= std::max<std::uint64_t>(roomPages, pageRoom)) {
-            plan.dropped[slot] = "its textures would pass the " + std::to_string(FindLimit(in.target, LimitKind::TexturePages)->max) +
-                                 " texture pages the game holds";
+        if (lastPage >= usablePages) {
+            plan.dropped[slot] = PagesPassedReason(in.target);
             continue;
         }
         toCarry.push_back({slot, slot, source.statics.at(slot), std::move(*mesh)});
         toCarry.back().record.staticId = slot;
-        lastPages.push_back(*lastPage);
+        lastPages.push_back(lastPage);
     }
 
     // Slots keep their numbers where they can; the others take the lowest free ones.

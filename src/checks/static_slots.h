@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,30 @@ namespace vosk {
 
 // Slots of the static table the game of version v keeps (Unfinished Business: TR1's).
 std::uint32_t StaticTableSize(LevelVersion v);
+
+// Mesh pointers of a walked level and the meshes they point at.
+struct LevelMeshes {
+    LevelVersion version;
+    std::span<const std::uint8_t> data;
+    std::vector<std::uint32_t> pointers;
+    std::vector<MeshInfo> meshes;  // empty when the mesh data does not walk
+    std::map<std::uint32_t, StaticMeshRecord> statics;  // by slot; the first record of a slot
+
+    LevelMeshes(const LevelMap& map, LevelBytes file);
+    // The mesh mesh pointer `pointer` points at, or nothing when the pointer or its mesh is not there.
+    std::optional<MeshRecord> meshAt(std::size_t pointer) const;
+    // The mesh of a static slot, or nothing when the slot, its pointer or its mesh is not there.
+    std::optional<MeshRecord> meshOf(std::uint32_t slot) const;
+};
+
+// The last source page the mesh's faces are textured from, or nothing when a face names a
+// vertex or an object texture the source does not have.
+std::optional<std::uint32_t> LastTexturePage(const MeshRecord& mesh, const std::vector<ObjectTexture>& textures);
+// The source pages, counted from its first, a mesh the new level carries may be textured from:
+// the room pages, and as many more as the target's page limit leaves room for.
+std::uint64_t SourcePagesUsable(const NewLevelInputs& in);
+// Why a mesh textured from a page past those goes.
+std::string PagesPassedReason(LevelVersion target);
 
 struct CarriedStatic {
     std::uint32_t sourceSlot = 0;

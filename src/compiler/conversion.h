@@ -79,6 +79,9 @@ struct Conversion {
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
     StaticCarry statics;                      // static meshes carried from the source
+    // Per source item: whether it stands in the new level as a room static mesh instead
+    // (decided before the rooms are converted); empty when none does.
+    std::vector<bool> keptAsScenery;
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -9,6 +9,7 @@
 #include "checks/compatibility_check.h"
 #include "compiler/conversion.h"
 #include "compiler/phases.h"
+#include "compiler/scenery_phase.h"
 #include "compiler/static_meshes_phase.h"
 #include "compiler/texture_optimiser.h"
 #include "compiler/tr5_phases.h"
@@ -87,10 +88,12 @@ ConvertResult EarlyExit(std::string message) { return {ConvertOutcome::EarlyExit
 // The phases after version detection; false when a phase stopped the conversion itself.
 bool RunPhases(Conversion& c) {
     PlanCarriedStatics(c);
+    PlanAnimatingScenery(c);
     TexturesPhase(c);
     GeometryPhase(c);
     if (!ReadRoomsPhase(c)) return false;
     ApplyStaticSlots(c);
+    PlaceScenery(c);
     FloorDataPhase(c);
     ConvertRooms(c);
     SaveConvertedRooms(c);

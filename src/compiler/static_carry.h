@@ -1,16 +1,19 @@
 #pragma once
 // The static meshes a conversion carries from its source (see checks/static_slots.h): the
 // plan, each carried mesh laid out for the target, and where their texture words stand in the
-// new level until the new texture numbers are known.
+// new level until the new texture numbers are known. The meshes made of decorative objects
+// kept as scenery travel with them.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compiler/static_mesh_layout.h"
 #include "formats/object_records.h"
+#include "formats/room_records.h"
 
 namespace vosk {
 
@@ -18,6 +21,22 @@ struct CarriedMesh {
     std::uint32_t sourceSlot = 0;
     StaticMeshRecord record;  // slot, boxes and flags; the mesh field set when written
     LaidOutMesh mesh;
+    // The TR4 object a mesh made of a decorative object's posed meshes shows; such meshes are
+    // listed with the scenery, not with the carried statics.
+    std::optional<std::int32_t> fromObject;
+};
+
+// A source item kept as a room static mesh, and one that could not be.
+struct SceneryStatic {
+    std::uint32_t item = 0;
+    std::int32_t objectId = 0;
+    std::uint32_t room = 0;
+    RoomStaticMesh placed;  // its slot, position, turn and light in the TR4 room's terms
+};
+struct SceneryLeftOut {
+    std::uint32_t item = 0;
+    std::int32_t objectId = 0;
+    std::string reason;
 };
 
 struct StaticCarry {
@@ -26,6 +45,8 @@ struct StaticCarry {
     std::vector<CarriedMesh> meshes;
     std::uint32_t sourcePages = 0;  // source pages the new level takes; 0: the room pages
     std::vector<LaidOutMesh::TextureWord> textureWords;  // positions in the new level
+    std::vector<SceneryStatic> scenery;          // by item
+    std::vector<SceneryLeftOut> sceneryLeftOut;  // by item
 
     bool planned() const { return !slotOf.empty() || !dropped.empty(); }
 };

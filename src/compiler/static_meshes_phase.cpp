@@ -1,5 +1,6 @@
 #include "compiler/static_meshes_phase.h"
 
+#include <algorithm>
 #include <string>
 
 #include "checks/compatibility_check.h"
@@ -14,6 +15,7 @@ namespace {
 std::string Slots(const StaticCarry& s) {
     std::string text;
     for (const CarriedMesh& m : s.meshes) {
+        if (m.fromObject) continue;
         if (!text.empty()) text += ", ";
         text += std::to_string(m.record.staticId);
         if (m.record.staticId != m.sourceSlot) text += " from " + std::to_string(m.sourceSlot);
@@ -24,12 +26,10 @@ std::string Slots(const StaticCarry& s) {
 }  // namespace
 
 void PlanCarriedStatics(Conversion& c) {
-    if (!c.baseMap) return;
+    if (!c.baseMap || !c.sourceMap) return;
     StaticSlotPlan plan;
     try {
-        // The source is TR4 whatever its name.
-        LevelMap source = WalkLevel(c.sourceBytes, "source.tr4", kSourceRole, CheckWalkOptions());
-        plan = PlanStaticSlots({source, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
+        plan = PlanStaticSlots({*c.sourceMap, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
                                 c.options.eraseStaticMeshes});
     } catch (const LevelError&) {
         return;  // the phases say what is wrong with the source in their own words
@@ -39,7 +39,7 @@ void PlanCarriedStatics(Conversion& c) {
     s.dropped = std::move(plan.dropped);
     s.sourcePages = plan.sourcePages;
     for (const CarriedStatic& carried : plan.carried) {
-        CarriedMesh m{carried.sourceSlot, carried.record, LayOutMesh(carried.mesh, c.target)};
+        CarriedMesh m{carried.sourceSlot, carried.record, LayOutMesh(carried.mesh, c.target), std::nullopt};
         m.record.staticId = carried.slot;
         s.meshes.push_back(std::move(m));
     }
@@ -128,9 +128,10 @@ void WriteStaticsWithCarried(Conversion& c) {
         for (std::int16_t v : m.record.collisionBox) c.out.i16(v);
         c.out.u16(m.record.flags);
     }
-    if (!s.meshes.empty()) {
-        c.report.WriteLog("Static meshes carried from the source: " + std::to_string(s.meshes.size()) + " (slots " +
-                          Slots(s) + ")");
+    const auto carried = std::count_if(s.meshes.begin(), s.meshes.end(), [](const CarriedMesh& m) { return !m.fromObject; });
+    if (carried != 0) {
+        c.report.WriteLog("Static meshes carried from the source: " + std::to_string(carried) + " (slots " + Slots(s) +
+                          ")");
     }
 }
 

@@ -63,7 +63,7 @@ std::vector<ItemRecord> ReadItems(const LevelMap& map, LevelBytes file) {
     for (std::size_t at = 0; at + size <= records.size(); at += size) {
         const std::uint8_t* p = records.data() + at;
         items.push_back({static_cast<std::uint32_t>(at / size), I16(p), I16(p + 2), I32(p + 4), I32(p + 8),
-                         I32(p + 12)});
+                         I32(p + 12), I16(p + 16), I16(p + 18)});
     }
     return items;
 }

@@ -21,6 +21,8 @@ struct ItemRecord {
     std::int16_t objectId = 0;
     std::int16_t room = 0;
     std::int32_t x = 0, y = 0, z = 0;
+    std::int16_t angle = 0;      // turn about the vertical axis, 65536 to a full turn
+    std::int16_t intensity = 0;  // the first light word (TR4: a 15-bit colour, or negative)
 };
 
 // A room's static mesh and where it stands in the level.

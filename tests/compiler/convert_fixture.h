@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct Target {
 inline constexpr Target kTargets[] = {{LevelVersion::Tr1, "base.phd"}, {LevelVersion::Tub, "base.tub"},
                                       {LevelVersion::Tr2, "base.tr2"}, {LevelVersion::Tr3, "base.tr2"},
                                       {LevelVersion::Tr5, "base.trc"}};
+inline void PrintTo(const Target& t, std::ostream* os) { *os << VersionName(t.version); }
 
 struct ConversionRun {
     ConvertResult result;

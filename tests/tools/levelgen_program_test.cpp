@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,32 +25,29 @@ int RunLevelgen(const std::string& args) {
 TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
     const fs::path dir = fs::temp_directory_path() / ("levelgen_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path out = dir / "sample5.tr2";
-    ASSERT_EQ(RunLevelgen("--version tr3 --seed 5 --rooms 2 --pages 1 --items 3 --tr3-word 1 " + out.string()), 0);
-    vosk::gen::GenOptions o;
-    o.version = vosk::LevelVersion::Tr3;
-    o.seed = 5;
-    o.rooms = 2;
-    o.pages = 1;
-    o.items = 3;
-    o.tr3Word = vosk::kVersionWordTr3a;
-    EXPECT_EQ(vosk::ReadWholeFile(out, "level"), vosk::gen::GenerateLevel(o));
-
-    // A TR4 level as TRNG builds it: a longer sound map and the TRNG block at the end.
-    const fs::path trng = dir / "trng.tr4";
-    ASSERT_EQ(RunLevelgen("--version tr4 --seed 6 --sound-map 1024 --trng-data 4096 " + trng.string()), 0);
-    vosk::gen::GenOptions t;
-    t.version = vosk::LevelVersion::Tr4;
-    t.seed = 6;
-    t.soundMapEntries = 1024;
-    t.trngDataBytes = 4096;
-    EXPECT_EQ(vosk::ReadWholeFile(trng, "level"), vosk::gen::GenerateLevel(t));
+    // Each command line writes the level its options generate: a TR3 level with its first
+    // version word, a TR4 level as TRNG builds it (a longer sound map and the TRNG block at the
+    // end), and a TR4 level with items of decorative animating objects.
+    using vosk::LevelVersion;
+    const std::pair<std::string, vosk::gen::GenOptions> good[] = {
+        {"--version tr3 --seed 5 --rooms 2 --pages 1 --items 3 --tr3-word 1",
+         {.version = LevelVersion::Tr3, .tr3Word = vosk::kVersionWordTr3a, .seed = 5, .rooms = 2, .pages = 1, .items = 3}},
+        {"--version tr4 --seed 6 --sound-map 1024 --trng-data 4096",
+         {.version = LevelVersion::Tr4, .seed = 6, .soundMapEntries = 1024, .trngDataBytes = 4096}},
+        {"--version tr4 --seed 7 --animating-items 5", {.version = LevelVersion::Tr4, .seed = 7, .animatingItems = 5}},
+    };
+    for (const auto& [args, options] : good) {
+        const fs::path out = dir / "level";
+        ASSERT_EQ(RunLevelgen(args + " " + out.string()), 0) << args;
+        EXPECT_EQ(vosk::ReadWholeFile(out, "level"), vosk::gen::GenerateLevel(options)) << args;
+    }
 
     const std::string bad[] = {
         "--version tr6 --seed 1 x.lvl",  "--seed 1 x.lvl",        "--version tr4 x.lvl",
         "--version tr4 --seed -3 x.lvl", "--version tr4 --seed 1", "--version tr3 --seed 1 --tr3-word 3 x.lvl",
         "--version tr4 --seed 1 --rooms many x.lvl", "--version tr4 --seed 1 --colour 2 x.lvl",
         "--version tr4 --seed 1 --trng-data 9 x.lvl", "--version tr4 --seed 1 --sound-map 40000 x.lvl",
+        "--version tr2 --seed 1 --animating-items 3 x.lvl",
     };
     for (const auto& args : bad) EXPECT_NE(RunLevelgen(args), 0) << args;
     fs::remove_all(dir);

@@ -104,6 +104,30 @@ Mesh MakeMesh(const Level& level, int index, Rng& rng) {
     return m;
 }
 
+// A TR1 keyframe: box and offset, the rotation count, then each rotation as 10-bit X, Y and Z
+// angles packed in 32 bits, stored low word first; `topBits` fills bits 30 and 31, which the
+// game does not read.
+void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, bool topBits, Rng& rng) {
+    for (int w = 0; w < 9; ++w) frames.push_back(static_cast<std::uint16_t>(rng.irange(-512, 512)));
+    frames.push_back(static_cast<std::uint16_t>(rotations));
+    for (int r = 0; r < rotations; ++r) {
+        const std::uint32_t packed = (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 20) |
+                                     (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 10) |
+                                     static_cast<std::uint32_t>(rng.irange(0, 1023)) | (topBits ? 0xC0000000u : 0u);
+        frames.push_back(static_cast<std::uint16_t>(packed & 0xFFFF));
+        frames.push_back(static_cast<std::uint16_t>(packed >> 16));
+    }
+}
+
+void PutWords(std::vector<std::uint8_t>& out, std::initializer_list<int> words) {
+    for (int w : words) {
+        out.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((w >> 8) & 0xFF));
+    }
+}
+
+}  // namespace
+
 void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t frameOffset, int frameSize,
                   int state, int frames, int next, int stateChanges, int stateChangeOffset, int commands,
                   int commandOffset, Rng& rng) {
@@ -128,30 +152,6 @@ void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t 
     w.u16(static_cast<std::uint16_t>(commandOffset));
     out.insert(out.end(), w.data().begin(), w.data().end());
 }
-
-// A TR1 keyframe: box and offset, the rotation count, then each rotation as 10-bit X, Y and Z
-// angles packed in 32 bits, stored low word first; `topBits` fills bits 30 and 31, which the
-// game does not read.
-void PutTr1Keyframe(std::vector<std::uint16_t>& frames, int rotations, bool topBits, Rng& rng) {
-    for (int w = 0; w < 9; ++w) frames.push_back(static_cast<std::uint16_t>(rng.irange(-512, 512)));
-    frames.push_back(static_cast<std::uint16_t>(rotations));
-    for (int r = 0; r < rotations; ++r) {
-        const std::uint32_t packed = (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 20) |
-                                     (static_cast<std::uint32_t>(rng.irange(0, 1023)) << 10) |
-                                     static_cast<std::uint32_t>(rng.irange(0, 1023)) | (topBits ? 0xC0000000u : 0u);
-        frames.push_back(static_cast<std::uint16_t>(packed & 0xFFFF));
-        frames.push_back(static_cast<std::uint16_t>(packed >> 16));
-    }
-}
-
-void PutWords(std::vector<std::uint8_t>& out, std::initializer_list<int> words) {
-    for (int w : words) {
-        out.push_back(static_cast<std::uint8_t>(w & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((w >> 8) & 0xFF));
-    }
-}
-
-}  // namespace
 
 void GenerateMeshes(Level& level, const GenOptions& o, Rng rng) {
     level.meshes.clear();

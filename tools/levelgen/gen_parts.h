@@ -25,6 +25,14 @@ void GenerateAnimatedTextures(Level& level, Rng rng);
 void AddEditorFloorData(Level& level, Rng rng);
 void GenerateClassicTail(Level& level, Rng rng);                         // colour map, cinematic frames, demo data
 
+// Items of decorative animating objects (GenOptions::animatingItems), their moveables and animations.
+void GenerateAnimatingObjects(Level& level, const GenOptions& o, Rng rng);
+
+// Appends one animation record of the version's layout; its speed is drawn from `rng`.
+void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t frameOffset, int frameSize,
+                  int state, int frames, int next, int stateChanges, int stateChangeOffset, int commands,
+                  int commandOffset, Rng& rng);
+
 // Total texture pages the object textures may use.
 inline int PageCount(const Level& level) { return static_cast<int>(level.pages.size()); }
 

@@ -46,7 +46,8 @@ Level Generate(const GenOptions& o) {
     GenerateCameras(level, o, part(12));
     GenerateAnimatedTextures(level, part(13));
     GenerateClassicTail(level, part(14));
-    if (o.editorFloorData) AddEditorFloorData(level, part(16));
+    GenerateAnimatingObjects(level, o, part(16));
+    if (o.editorFloorData) AddEditorFloorData(level, part(17));
 
     Rng misc = part(15);
     level.levelDataLead = static_cast<std::uint32_t>(misc.next());

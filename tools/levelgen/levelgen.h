@@ -51,6 +51,10 @@ struct GenOptions {
     // triggerer, beetle, and triggers of every type 0-16 with camera, look-at, flyby and
     // cut-scene actions.
     bool editorFloorData = false;
+    // TR4/TR5: items of decorative animating objects after the others (ANIMATING1, ANIMATING6
+    // and ANIMATING13 in turn), with a moveable each: 2 or 3 meshes on a mesh tree and one
+    // animation whose first keyframe moves and turns them. 0: none, the level as without.
+    int animatingItems = 0;
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets

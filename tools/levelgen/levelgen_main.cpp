@@ -1,6 +1,7 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N]
+//            [--animating-items N] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -18,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] OUT\n"
+    "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] "
+    "[--animating-items N] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
@@ -27,7 +29,9 @@ constexpr const char* kUsage =
     "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n"
     "--editor-floor-data gives a TR4 level's inner sectors the floor data the level editor writes:\n"
     "split and open-triangle floors and ceilings, climb and monkey sectors, every trigger type,\n"
-    "camera, flyby and cut-scene actions.\n";
+    "camera, flyby and cut-scene actions.\n"
+    "--animating-items N adds to a TR4 or TR5 level N items of decorative animating objects\n"
+    "(ANIMATING1, ANIMATING6, ANIMATING13), posed by their animations' first keyframes.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -78,7 +82,7 @@ int main(int argc, char** argv) {
                              : arg == "--sound-map" ? 32767 : arg == "--trng-data" ? 1L << 24 : 4096;
             const auto n = Number(value, max);
             if (arg != "--seed" && arg != "--rooms" && arg != "--pages" && arg != "--items" && arg != "--sound-map" &&
-                arg != "--trng-data")
+                arg != "--trng-data" && arg != "--animating-items")
                 return Fail("unknown option " + std::string(arg));
             if (!n) return Fail("bad number '" + std::string(value) + "' for " + std::string(arg));
             if (arg == "--seed") {
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
                 options.soundMapEntries = static_cast<int>(*n);
             } else if (arg == "--trng-data") {
                 options.trngDataBytes = static_cast<int>(*n);
+            } else if (arg == "--animating-items") {
+                options.animatingItems = static_cast<int>(*n);
             } else {
                 options.items = static_cast<int>(*n);
             }

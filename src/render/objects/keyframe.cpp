@@ -30,6 +30,11 @@ Keyframe DecodeKeyframe(std::span<const std::uint8_t> frames, std::size_t start,
         out = LoadU16(&frames[2 * (start + w)]);
         return true;
     };
+    for (std::size_t b = 0; b < k.box.size(); ++b) {
+        std::uint16_t w = 0;
+        if (!word(b, w)) return k;
+        k.box[b] = static_cast<std::int16_t>(w);
+    }
     std::uint16_t x = 0, y = 0, z = 0;
     if (!word(kOffsetWord, x) || !word(kOffsetWord + 1, y) || !word(kOffsetWord + 2, z)) return k;
     k.offsetX = static_cast<std::int16_t>(x);
@@ -70,16 +75,20 @@ Keyframe DecodeKeyframe(std::span<const std::uint8_t> frames, std::size_t start,
     return k;
 }
 
-std::optional<Keyframe> FirstKeyframe(const LoadedLevel& level, const MoveableRecord& m) {
-    const std::size_t animationBytes = sizes::Animation(level.version);
-    if (m.animation >= level.animations.count ||
-        (std::size_t{m.animation} + 1) * animationBytes > level.animations.bytes.size()) {
-        return std::nullopt;
-    }
-    const std::uint32_t frameOffset = LoadU32(&level.animations.bytes[std::size_t{m.animation} * animationBytes]);
-    const std::size_t words = level.frames.bytes.size() / 2;
+std::optional<Keyframe> FirstKeyframe(std::span<const std::uint8_t> animations, std::span<const std::uint8_t> frames,
+                                      const MoveableRecord& m, LevelVersion v) {
+    const std::size_t animationBytes = sizes::Animation(v);
+    if ((std::size_t{m.animation} + 1) * animationBytes > animations.size()) return std::nullopt;
+    const std::uint32_t frameOffset = LoadU32(&animations[std::size_t{m.animation} * animationBytes]);
+    const std::size_t words = frames.size() / 2;
     if (frameOffset % 2 != 0 || frameOffset / 2 >= words) return std::nullopt;
-    return DecodeKeyframe(level.frames.bytes, frameOffset / 2, m.meshCount, level.version);
+    return DecodeKeyframe(frames, frameOffset / 2, m.meshCount, v);
+}
+
+std::optional<Keyframe> FirstKeyframe(const LoadedLevel& level, const MoveableRecord& m) {
+    const std::span<const std::uint8_t> records(level.animations.bytes);
+    const std::size_t counted = std::size_t{level.animations.count} * sizes::Animation(level.version);
+    return FirstKeyframe(records.first(std::min(counted, records.size())), level.frames.bytes, m, level.version);
 }
 
 }  // namespace vosk::render

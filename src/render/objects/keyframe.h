@@ -11,6 +11,7 @@
 //   (1 X, 2 Y, 3 Z) and the rest of the word is its angle, 1024 to a turn in TR2/TR3
 //   (bits 0-9) and 4096 in TR4/TR5 (bits 0-11).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,8 @@ struct Angles {
 };
 
 struct Keyframe {
+    // The bounding box of the posed object: minimum and maximum X, then Y, then Z.
+    std::array<std::int16_t, 6> box{};
     std::int16_t offsetX = 0, offsetY = 0, offsetZ = 0;
     std::vector<Angles> rotations;  // one per mesh; missing ones stay unturned
 };
@@ -39,5 +42,8 @@ Keyframe DecodeKeyframe(std::span<const std::uint8_t> frames, std::size_t start,
 // The first keyframe of the moveable's first animation, or nothing when it has none (its
 // animation index or that animation's frame offset lies outside the level's tables).
 std::optional<Keyframe> FirstKeyframe(const LoadedLevel& level, const MoveableRecord& m);
+// The same from the records of a level's animations and frames sections.
+std::optional<Keyframe> FirstKeyframe(std::span<const std::uint8_t> animations, std::span<const std::uint8_t> frames,
+                                      const MoveableRecord& m, LevelVersion v);
 
 }  // namespace vosk::render

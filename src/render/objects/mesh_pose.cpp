@@ -47,12 +47,16 @@ Vec3 Transform::Apply(const Vec3& v) const {
 }
 
 std::vector<TreeNode> MeshTreeNodes(const LoadedLevel& level, const MoveableRecord& m) {
+    return MeshTreeNodes(level.meshTrees.bytes, m);
+}
+
+std::vector<TreeNode> MeshTreeNodes(std::span<const std::uint8_t> meshTrees, const MoveableRecord& m) {
     std::vector<TreeNode> nodes;
-    const std::size_t words = level.meshTrees.bytes.size() / 4;
+    const std::size_t words = meshTrees.size() / 4;
     for (std::size_t i = 0; i + 1 < m.meshCount; ++i) {
         const std::size_t at = std::size_t{m.meshTree} + 4 * i;
         if (at + 4 > words) break;
-        const std::uint8_t* p = &level.meshTrees.bytes[4 * at];
+        const std::uint8_t* p = &meshTrees[4 * at];
         nodes.push_back({static_cast<std::int32_t>(LoadU32(p)), static_cast<std::int32_t>(LoadU32(p + 4)),
                          static_cast<std::int32_t>(LoadU32(p + 8)), static_cast<std::int32_t>(LoadU32(p + 12))});
     }

@@ -35,6 +35,8 @@ inline constexpr std::int32_t kPushTransform = 2;
 // The moveable's meshCount - 1 tree nodes; nodes past the end of the level's mesh trees are
 // left out.
 std::vector<TreeNode> MeshTreeNodes(const LoadedLevel& level, const MoveableRecord& m);
+// The same from the records of a level's mesh trees section.
+std::vector<TreeNode> MeshTreeNodes(std::span<const std::uint8_t> meshTrees, const MoveableRecord& m);
 
 // One transform per mesh. Missing nodes and rotations count as zero; a pop with nothing
 // saved goes back to the root mesh's transform.
