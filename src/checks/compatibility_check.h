@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,14 +19,15 @@ namespace vosk {
 struct CheckOptions {
     bool eraseItems = false;         // the new level keeps only the player
     bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
+    std::span<const bool> keptAsScenery = {};  // per source item: turned into room scenery
 };
 
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
 
-// The check over a base already walked (or the error its walk stopped at): walks the source
-// and logs as below.
-CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+// The check over a source and a base already walked (or the errors their walks stopped at);
+// logs as below.
+CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBytes, const WalkOutcome& base,
                                   LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
                                   Reporter& report);
 

@@ -54,6 +54,9 @@ struct Conversion {
     // check, the base-room reads and the tail copy all take it. Empty when the walk stopped
     // at damage; the base's readers then say where in their own words.
     std::optional<LevelMap> baseMap;
+    // The source as the walker found it, walked once: the compatibility check, the static mesh
+    // plan and the item plan take it. Empty when the walk stopped at damage.
+    std::optional<LevelMap> sourceMap;
     std::optional<ByteReader> geometry;
     ByteWriter out;  // the new level
 
@@ -75,6 +78,11 @@ struct Conversion {
     ObjectTextureDetour detour;               // TR1, Unfinished Business and TR2 targets
     Tr5State tr5;                             // TR5 targets
     StaticCarry statics;                      // static meshes carried from the source
+    // Per source item: its index in the new level, -1 when the new level does not hold it
+    // (checks/item_plan.h). Planned before the rooms are converted; empty when the source's
+    // walk stopped at damage, and then planned by the items phase from the items it reads.
+    std::vector<std::int32_t> itemIndex;
+    std::vector<std::uint32_t> itemsLeftOut;  // source items left out for their object, ascending
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -190,9 +190,13 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
-        c.check = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
-                                        c.target, CheckOptionsOf(options), report);
+        // The one walk of the source.
+        WalkOutcome walkedSource = TryWalkLevel(c.sourceBytes, SourceWalkPath(sourcePath), kSourceRole, CheckWalkOptions());
+        if (walkedSource.map) PlanSourceItems(c, *walkedSource.map);
+        c.check = RunCompatibilityCheck(walkedSource, c.sourceBytes, walkedBase, c.baseBytes, c.target,
+                                        CheckOptionsOf(options), report);
         c.baseMap = std::move(walkedBase.map);
+        c.sourceMap = std::move(walkedSource.map);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

@@ -24,12 +24,11 @@ std::string Slots(const StaticCarry& s) {
 }  // namespace
 
 void PlanCarriedStatics(Conversion& c) {
-    if (!c.baseMap) return;
+    // Without either walk the phases say what is wrong with that level in their own words.
+    if (!c.baseMap || !c.sourceMap) return;
     StaticSlotPlan plan;
     try {
-        // The source is TR4 whatever its name.
-        LevelMap source = WalkLevel(c.sourceBytes, "source.tr4", kSourceRole, CheckWalkOptions());
-        plan = PlanStaticSlots({source, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
+        plan = PlanStaticSlots({*c.sourceMap, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
                                 c.options.eraseStaticMeshes});
     } catch (const LevelError&) {
         return;  // the phases say what is wrong with the source in their own words

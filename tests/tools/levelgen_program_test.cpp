@@ -45,11 +45,20 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
     t.trngDataBytes = 4096;
     EXPECT_EQ(vosk::ReadWholeFile(trng, "level"), vosk::gen::GenerateLevel(t));
 
+    // Items of objects past an older game's object table.
+    const fs::path extra = dir / "extra.tr4";
+    ASSERT_EQ(RunLevelgen("--version tr4 --seed 6 --extra-items 351,427,445 " + extra.string()), 0);
+    t.soundMapEntries = 0;
+    t.trngDataBytes = 0;
+    t.extraItemObjects = {351, 427, 445};
+    EXPECT_EQ(vosk::ReadWholeFile(extra, "level"), vosk::gen::GenerateLevel(t));
+
     const std::string bad[] = {
         "--version tr6 --seed 1 x.lvl",  "--seed 1 x.lvl",        "--version tr4 x.lvl",
         "--version tr4 --seed -3 x.lvl", "--version tr4 --seed 1", "--version tr3 --seed 1 --tr3-word 3 x.lvl",
         "--version tr4 --seed 1 --rooms many x.lvl", "--version tr4 --seed 1 --colour 2 x.lvl",
         "--version tr4 --seed 1 --trng-data 9 x.lvl", "--version tr4 --seed 1 --sound-map 40000 x.lvl",
+        "--version tr4 --seed 1 --extra-items 351,,4 x.lvl", "--version tr4 --seed 1 --extra-items 40000 x.lvl",
     };
     for (const auto& args : bad) EXPECT_NE(RunLevelgen(args), 0) << args;
     fs::remove_all(dir);

@@ -1,6 +1,7 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N]
+//            [--extra-items N,N,...] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -18,13 +19,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT\n"
+    "[--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] [--extra-items N,N,...] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
     "as the game does: nothing after each room's vertices. --sound-map N gives a TR4 or TR5 level\n"
     "a sound map of N entries (levels built with TRNG hold more than the game's); --trng-data N\n"
-    "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n";
+    "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n"
+    "--extra-items places more items, of the objects listed, among the others (for example TR4\n"
+    "objects past an older game's object table: 351,427,445).\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -58,6 +61,16 @@ int main(int argc, char** argv) {
                 if (!v) return Fail("unknown version '" + std::string(value) + "'");
                 options.version = *v;
                 haveVersion = true;
+                continue;
+            }
+            if (arg == "--extra-items") {
+                for (std::string_view rest = value; !rest.empty();) {
+                    const std::size_t comma = rest.find(',');
+                    const auto n = Number(rest.substr(0, comma), 32767);
+                    if (!n) return Fail("bad object list '" + std::string(value) + "' for --extra-items");
+                    options.extraItemObjects.push_back(static_cast<std::int16_t>(*n));
+                    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+                }
                 continue;
             }
             if (arg == "--tr3-word") {
