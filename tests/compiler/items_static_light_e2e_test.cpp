@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -19,19 +20,6 @@ using namespace vosk::test;
 namespace sec = vosk::section;
 
 namespace {
-
-// The object table sizes, from the games' item loaders: TRX src/tr1/game/level.c M_LoadItems
-// (O_NUMBER_OF, ids_tr1.def: 191), TR2Main specific/file.cpp LoadItems (ID_NUMBER_OBJECTS 265),
-// tomb3 specific/file.cpp LoadItems (NUMBER_OBJECTS 376), TOMB5 game/objects.h (460).
-std::int32_t ObjectTable(LevelVersion v) {
-    switch (v) {
-        case LevelVersion::Tr1:
-        case LevelVersion::Tub: return 191;
-        case LevelVersion::Tr2: return 265;
-        case LevelVersion::Tr3: return 376;
-        default: return 460;
-    }
-}
 
 const char* Game(LevelVersion v) {
     switch (v) {
@@ -115,22 +103,40 @@ gen::Level Source(std::uint32_t seed, const gen::Level& base) {
     return source;
 }
 
+struct Converted {
+    gen::Level source;
+    std::vector<std::string> lines;  // the log
+    WalkedLevel out;
+};
+
+// The source made from `seed` converted with a generated base of the target; nothing when the
+// conversion did not finish.
+std::optional<Converted> ConvertWithBase(const Target& t, std::uint32_t seed, const ConvertOptions& options) {
+    ScratchFolder dir("items_light");
+    const gen::Level base = gen::Generate({.version = t.version, .seed = seed + 1});
+    gen::Level source = Source(seed, base);
+    WriteBytes(dir / "source.tr4", gen::Serialize(source));
+    WriteBytes(dir / t.baseName, gen::Serialize(base));
+    ConversionRun run;
+    const fs::path newLevel = dir / ("new" + std::string(UsualExtension(t.version)));
+    Convert(run, dir / "source.tr4", dir / t.baseName, newLevel, options);
+    if (run.result.outcome != ConvertOutcome::Done) {
+        ADD_FAILURE() << run.result.message;
+        return std::nullopt;
+    }
+    return Converted{std::move(source), run.rec.messagesOnly(), WalkBytes(ReadBytes(newLevel), newLevel.string())};
+}
+
 TEST(ItemsAndStaticLight, TheNewLevelHoldsOnlyItemsTheGameHasASlotFor) {
     for (const Target& t : kTargets) {
         for (bool erase : {false, true}) {
             SCOPED_TRACE(std::string(Game(t.version)) + (erase ? ", erase items" : ""));
-            ScratchFolder dir("items_light");
-            const gen::Level base = gen::Generate({.version = t.version, .seed = 31});
-            const gen::Level source = Source(30, base);
-            WriteBytes(dir / "source.tr4", gen::Serialize(source));
-            WriteBytes(dir / t.baseName, gen::Serialize(base));
-            ConversionRun run;
-            const fs::path newLevel = dir / ("new" + std::string(UsualExtension(t.version)));
-            Convert(run, dir / "source.tr4", dir / t.baseName, newLevel, {.eraseItems = erase});
-            ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
-            const WalkedLevel out = WalkBytes(ReadBytes(newLevel), newLevel.string());
+            const std::optional<Converted> c = ConvertWithBase(t, 30, {.eraseItems = erase});
+            ASSERT_TRUE(c);
+            const gen::Level& source = c->source;
+            const WalkedLevel& out = c->out;
+            const std::vector<std::string>& lines = c->lines;
 
-            const std::int32_t table = ObjectTable(t.version);
             std::vector<GameItem> expected;
             std::set<std::int16_t> leftOut;
             std::size_t leftOutCount = 0;
@@ -140,7 +146,7 @@ TEST(ItemsAndStaticLight, TheNewLevelHoldsOnlyItemsTheGameHasASlotFor) {
                     expected.push_back(ItemOf(i));
                     break;
                 }
-                if (i.objectId >= 0 && i.objectId < table) {
+                if (GameHasSlotFor(t.version, i.objectId)) {
                     expected.push_back(ItemOf(i));
                 } else {
                     leftOut.insert(i.objectId);
@@ -148,11 +154,10 @@ TEST(ItemsAndStaticLight, TheNewLevelHoldsOnlyItemsTheGameHasASlotFor) {
                 }
             }
             const std::vector<GameItem> items = GameItems(out, t.version);
-            for (const GameItem& i : items) EXPECT_LT(i.object, table);
+            for (const GameItem& i : items) EXPECT_TRUE(GameHasSlotFor(t.version, i.object)) << i.object;
             EXPECT_EQ(items, expected);
             if (erase) { EXPECT_EQ(items.size(), 1u); }
 
-            const std::vector<std::string> lines = run.rec.messagesOnly();
             std::string line;
             for (const std::string& l : lines)
                 if (l.starts_with("Items left out: ")) line = l;
@@ -169,7 +174,7 @@ TEST(ItemsAndStaticLight, TheNewLevelHoldsOnlyItemsTheGameHasASlotFor) {
             for (const std::string& l : lines) {
                 if (!l.starts_with("Warning: ") || l.find("moveable or sprite") == std::string::npos) continue;
                 for (std::size_t at = l.find("(object "); at != std::string::npos; at = l.find("(object ", at + 1))
-                    EXPECT_LT(std::stoi(l.substr(at + 8)), table) << l;
+                    EXPECT_TRUE(GameHasSlotFor(t.version, std::stoi(l.substr(at + 8)))) << l;
             }
         }
     }
@@ -179,16 +184,10 @@ TEST(ItemsAndStaticLight, TheOlderGamesDrawRoomStaticsAsBrightAsTheSourceDoes) {
     for (const Target& t : kTargets) {
         if (t.version == LevelVersion::Tr3 || t.version == LevelVersion::Tr5) continue;
         SCOPED_TRACE(Game(t.version));
-        ScratchFolder dir("static_light");
-        const gen::Level base = gen::Generate({.version = t.version, .seed = 41});
-        const gen::Level source = Source(40, base);
-        WriteBytes(dir / "source.tr4", gen::Serialize(source));
-        WriteBytes(dir / t.baseName, gen::Serialize(base));
-        ConversionRun run;
-        const fs::path newLevel = dir / ("new" + std::string(UsualExtension(t.version)));
-        Convert(run, dir / "source.tr4", dir / t.baseName, newLevel, {});
-        ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
-        const WalkedLevel out = WalkBytes(ReadBytes(newLevel), newLevel.string());
+        const std::optional<Converted> c = ConvertWithBase(t, 40, {});
+        ASSERT_TRUE(c);
+        const gen::Level& source = c->source;
+        const WalkedLevel& out = c->out;
 
         // Source colour and the shade the game reads, for every static.
         std::vector<std::pair<std::uint16_t, std::uint16_t>> shades;
