@@ -158,8 +158,8 @@ CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBy
     try {
         if (source.error) throw *source.error;
         if (base.error) throw *base.error;
-        NewLevelInputs in{*source.map, sourceBytes, *base.map,           baseBytes,
-                          target,      options.eraseItems, options.eraseStaticMeshes, options.keptAsScenery};
+        NewLevelInputs in{*source.map, sourceBytes, *base.map, baseBytes, target, options.eraseItems,
+                          options.eraseStaticMeshes, options.keptAsScenery};
         return {true, LogFindings(CheckCompatibility(in), report)};
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kCheckNotRunLead) + e.what());
