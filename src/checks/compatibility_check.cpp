@@ -26,16 +26,17 @@ std::unordered_set<T> SetOf(const std::vector<T>& v) {
     return {v.begin(), v.end()};
 }
 
+// Only the items the new level holds: the ones past the target's object table are left out,
+// and the conversion logs them.
 void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
     // An item is drawn from a moveable or, for pick-ups in TR1 to TR3, from a sprite sequence.
     auto objects = SetOf(ReadMoveableIds(in.base, in.baseFile));
     for (std::uint32_t id : ReadSpriteSequenceIds(in.base, in.baseFile)) objects.insert(id);
+    const std::vector<ItemRecord> items = ReadItems(in.source, in.sourceFile);
+    const ItemPlan plan = PlanItems(in.target, ItemObjectIds(items), in.eraseItems, in.keptAsScenery);
     FindingList missing;
-    bool playerKept = false;
-    for (const ItemRecord& item : ReadItems(in.source, in.sourceFile)) {
-        // "Erase items" keeps the first player item only.
-        if (in.eraseItems && (item.objectId != 0 || playerKept)) continue;
-        if (item.objectId == 0) playerKept = true;
+    for (const ItemRecord& item : items) {
+        if (plan.newIndex[item.index] < 0) continue;
         if (item.objectId >= 0 && objects.count(static_cast<std::uint32_t>(item.objectId))) continue;
         missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
                     std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")");
@@ -163,14 +164,13 @@ WalkOptions CheckWalkOptions() {
     return walk;
 }
 
-CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBytes, const WalkOutcome& base,
-                                  LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
-                                  Reporter& report) {
+CheckResult RunCompatibilityCheck(const WalkedLevel& source, const WalkedLevel& base, LevelVersion target,
+                                  const CheckOptions& options, Reporter& report) {
     try {
         if (source.error) throw *source.error;
         if (base.error) throw *base.error;
-        NewLevelInputs in{*source.map, sourceBytes, *base.map, baseBytes, target, options.eraseItems,
-                          options.eraseStaticMeshes};
+        NewLevelInputs in{*source.map, source.bytes, *base.map, base.bytes, target, options.eraseItems,
+                          options.eraseStaticMeshes, options.keptAsScenery};
         return {true, LogFindings(CheckCompatibility(in), report)};
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kCheckNotRunLead) + e.what());
@@ -181,9 +181,9 @@ CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBy
 CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
                                   std::string_view basePath, LevelVersion target, const CheckOptions& options,
                                   Reporter& report) {
-    return RunCompatibilityCheck(TryWalkLevel(source, sourcePath, "source level", CheckWalkOptions()), source,
-                                 TryWalkLevel(base, basePath, "base level", CheckWalkOptions()), base, target, options,
-                                 report);
+    const WalkOutcome s = TryWalkLevel(source, sourcePath, "source level", CheckWalkOptions());
+    const WalkOutcome b = TryWalkLevel(base, basePath, "base level", CheckWalkOptions());
+    return RunCompatibilityCheck({s.map, s.error, source}, {b.map, b.error, base}, target, options, report);
 }
 
 std::optional<CheckResult> CheckLevelFiles(const std::filesystem::path& sourcePath,

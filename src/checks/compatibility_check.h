@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,16 +19,23 @@ namespace vosk {
 struct CheckOptions {
     bool eraseItems = false;         // the new level keeps only the player
     bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
+    std::span<const std::uint8_t> keptAsScenery = {};  // per source item: turned into room scenery
 };
 
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
 
-// The check over a source and a base already walked (or the errors their walks stopped at),
-// logged as below.
-CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBytes, const WalkOutcome& base,
-                                  LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
-                                  Reporter& report);
+// A level as the walker left it: its map, or the error the walk stopped at, and its bytes.
+struct WalkedLevel {
+    const std::optional<LevelMap>& map;
+    const std::optional<LevelError>& error;
+    LevelBytes bytes;
+};
+
+// The check over a source and a base already walked (or the errors their walks stopped at);
+// logs as below.
+CheckResult RunCompatibilityCheck(const WalkedLevel& source, const WalkedLevel& base, LevelVersion target,
+                                  const CheckOptions& options, Reporter& report);
 
 // The walk the check makes of a level, the base's walk included: texture chunks are not
 // inflated (the conversion inflates what it uses itself), meshes not walked.

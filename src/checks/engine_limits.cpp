@@ -73,16 +73,20 @@ std::span<const EngineLimit> EngineLimits(LevelVersion v) {
 
 std::uint32_t ObjectTableSize(LevelVersion v) {
     switch (v) {
-        // LostArtefacts/TRX src/libtrx/include/libtrx/game/objects/ids_tr1.def: O_LARA 0 to
-        // O_ALPHABET 190.
+        // TRX src/libtrx/include/libtrx/game/objects/ids_tr1.def: O_LARA 0 to O_ALPHABET 190.
+        // Its M_LoadItems (src/tr1/game/level.c) stops the game on "Bad Object number" at or past it.
         case LevelVersion::Tr1:
         case LevelVersion::Tub: return 191;
-        // ids_tr2.def there: O_LARA 0 to O_EARTHQUAKE 264.
+        // TRX ids_tr2.def: 0 to O_EARTHQUAKE 264; TR2Main global/types.h ID_NUMBER_OBJECTS. Both
+        // LoadItems (TR2Main specific/file.cpp, TRX src/tr2/game/level.c) refuse an item past it.
         case LevelVersion::Tr2: return 265;
-        // The NUMBER_OBJECTS of each game's object_types: Trxyebeep/tomb3 tomb3/game/objects.h,
-        // Trxyebeep/TOMB4 TOMB4/game/objects.h, Trxyebeep/TOMB5 TOMB5/game/objects.h.
+        // Trxyebeep/tomb3 tomb3/game/objects.h NUMBER_OBJECTS. Its LoadItems (specific/file.cpp)
+        // refuses an object number past it; 376 itself passes its test and reads past the table.
         case LevelVersion::Tr3: return 376;
+        // Trxyebeep/TOMB4 TOMB4/game/objects.h NUMBER_OBJECTS.
         case LevelVersion::Tr4: return 465;
+        // Trxyebeep/TOMB5 TOMB5/game/objects.h NUMBER_OBJECTS. Its LoadItems (specific/file.cpp)
+        // checks nothing, and InitialiseItem (game/items.cpp) then reads objects[] past its end.
         case LevelVersion::Tr5: return 460;
     }
     return 0;

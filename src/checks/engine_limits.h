@@ -42,8 +42,8 @@ struct EngineLimit {
 // The limits of the game that plays levels of version v (Unfinished Business: the TR1 engine).
 std::span<const EngineLimit> EngineLimits(LevelVersion v);
 
-// How many object types the object table of the game of version v holds (Unfinished Business:
-// TR1's); the game refuses a level whose item names a number past it.
+// How many object types the object table of the game that plays levels of version v holds: an
+// item whose object number is not below it names no slot of that table.
 std::uint32_t ObjectTableSize(LevelVersion v);
 
 // "TR1", "Unfinished Business", "TR2", "TR3", "TR4", "TR5": how warnings name the game.

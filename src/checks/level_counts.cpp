@@ -37,19 +37,23 @@ void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set
     }
 }
 
-// The items written, as the new level will hold them.
-std::uint64_t NewItemCount(const NewLevelInputs& in) {
-    if (!in.eraseItems) return SectionCount(in.source, section::kItems);
-    auto items = ReadItems(in.source, in.sourceFile);
-    return std::any_of(items.begin(), items.end(), [](const ItemRecord& i) { return i.objectId == 0; }) ? 1 : 0;
-}
-
 void SetCount(std::vector<LimitCount>& counts, LimitKind kind, std::uint64_t value) {
     for (LimitCount& c : counts)
         if (c.kind == kind && c.room < 0) c.count = value;
 }
 
 }  // namespace
+
+std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items) {
+    std::vector<std::int16_t> ids;
+    ids.reserve(items.size());
+    for (const ItemRecord& i : items) ids.push_back(i.objectId);
+    return ids;
+}
+
+ItemPlan PlanNewLevelItems(const NewLevelInputs& in) {
+    return PlanItems(in.target, ItemObjectIds(ReadItems(in.source, in.sourceFile)), in.eraseItems, in.keptAsScenery);
+}
 
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
     std::vector<LimitCount> counts = {
@@ -76,7 +80,7 @@ std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
 
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     std::vector<LimitCount> counts = CountsOf(in.source, in.sourceFile);
-    SetCount(counts, LimitKind::Items, NewItemCount(in));
+    SetCount(counts, LimitKind::Items, PlanNewLevelItems(in).kept);
 
     std::set<std::uint16_t> roomTextures;
     for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);

@@ -3,10 +3,12 @@
 // the level a conversion will write, from its source and base.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "checks/engine_limits.h"
 #include "checks/findings.h"
+#include "checks/item_plan.h"
 #include "formats/level_records.h"
 
 namespace vosk {
@@ -34,10 +36,16 @@ struct NewLevelInputs {
     LevelVersion target;
     bool eraseItems = false;
     bool eraseStaticMeshes = false;
+    std::span<const std::uint8_t> keptAsScenery = {};  // per source item (see item_plan.h); empty: none
 };
 
+// The items' object numbers, in item order.
+std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items);
+// The source's items as the new level holds them.
+ItemPlan PlanNewLevelItems(const NewLevelInputs& in);
+
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
-// boxes and items from the source (one player with "Erase items"); object textures are the
+// boxes from the source, the items the new level holds (item_plan.h); object textures are the
 // base's followed by the ones the source's rooms, animated textures and carried static meshes
 // use; sprites from the base; pages from both (the source's room pages and the pages after
 // them its carried static meshes are textured from).

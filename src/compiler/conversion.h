@@ -54,7 +54,9 @@ struct Conversion {
     // check, the base-room reads and the tail copy all take it. Empty when the walk stopped
     // at damage; the base's readers then say where in their own words.
     std::optional<LevelMap> baseMap;
-    std::optional<LevelMap> sourceMap;  // the source as the check walked it; empty likewise
+    // The source as the walker found it, walked once: the compatibility check, the static mesh
+    // plan and the item plan take it. Empty when the walk stopped at damage.
+    std::optional<LevelMap> sourceMap;
     std::optional<ByteReader> geometry;
     ByteWriter out;  // the new level
 
@@ -81,7 +83,13 @@ struct Conversion {
     StaticCarry statics;                      // static meshes carried from the source
     // Per source item: whether it stands in the new level as a room static mesh instead
     // (decided before the rooms are converted); empty when none does.
-    std::vector<bool> keptAsScenery;
+    std::vector<std::uint8_t> keptAsScenery;  // 1: kept as scenery
+
+    // Per source item: its index in the new level, -1 when the new level does not hold it
+    // (checks/item_plan.h). Planned before the rooms are converted; empty when the source's
+    // walk stopped at damage, and then planned by the items phase from the items it reads.
+    std::vector<std::int32_t> itemIndex;
+    std::vector<std::uint32_t> itemsLeftOut;  // source items left out for their object, ascending
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -87,8 +87,6 @@ ConvertResult EarlyExit(std::string message) { return {ConvertOutcome::EarlyExit
 
 // The phases after version detection; false when a phase stopped the conversion itself.
 bool RunPhases(Conversion& c) {
-    PlanCarriedStatics(c);
-    PlanAnimatingScenery(c);
     TexturesPhase(c);
     GeometryPhase(c);
     if (!ReadRoomsPhase(c)) return false;
@@ -194,12 +192,20 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
+        // The one walk of the source.
         WalkOutcome walkedSource =
             TryWalkLevel(c.sourceBytes, SourceWalkPath(sourcePath), kSourceRole, CheckWalkOptions());
-        c.check = RunCompatibilityCheck(walkedSource, c.sourceBytes, walkedBase, c.baseBytes, c.target,
-                                        CheckOptionsOf(options), report);
         c.baseMap = std::move(walkedBase.map);
         c.sourceMap = std::move(walkedSource.map);
+        // What the new level holds besides the source's own rooms is planned before the check,
+        // which checks the level as it will be written.
+        PlanCarriedStatics(c);
+        PlanAnimatingScenery(c);
+        PlanSourceItems(c);
+        CheckOptions checkOptions = CheckOptionsOf(options);
+        checkOptions.keptAsScenery = c.keptAsScenery;
+        c.check = RunCompatibilityCheck({c.sourceMap, walkedSource.error, c.sourceBytes},
+                                        {c.baseMap, walkedBase.error, c.baseBytes}, c.target, checkOptions, report);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

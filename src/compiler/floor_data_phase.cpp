@@ -20,17 +20,9 @@ std::optional<std::vector<std::uint16_t>> PeekFloorData(const ByteReader& geo) {
     return words;
 }
 
-// The numbering trigger actions follow: the check's, when both levels walked.
-std::vector<std::int32_t> ItemIndexMap(const Conversion& c) {
-    if (!c.sourceMap || !c.baseMap) return {};
-    return ItemIndexMapFor({*c.sourceMap, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
-                            c.options.eraseStaticMeshes});
-}
-
 }  // namespace
 
 void FloorDataPhase(Conversion& c) {
-    if (c.target == LevelVersion::Tr5) return;  // the TR5 game reads every TR4 function
     std::optional<std::vector<std::uint16_t>> words = PeekFloorData(c.geo());
     if (!words) return;
 
@@ -42,7 +34,8 @@ void FloorDataPhase(Conversion& c) {
             sectors.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(k / rows),
                                static_cast<std::uint16_t>(k % rows), room.Sectors[k]});
     }
-    FloorDataRewrite rewrite = RewriteFloorData(c.target, *words, sectors, ItemIndexMap(c));
+    FloorDataRewrite rewrite = RewriteFloorData(c.target, *words, sectors,
+                                               c.sourceMap ? NotEmpty(c.itemIndex) : std::vector<std::int32_t>{});
     std::size_t k = 0;
     for (Tr4Room& room : c.rooms.Rooms)
         for (RoomSector& s : room.Sectors) s = rewrite.sectors[k++];

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "checks/item_plan.h"
+#include "checks/level_counts.h"
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
 #include "compiler/tr5_phases.h"
@@ -20,53 +22,60 @@ PlayerPosition PositionOf(const std::uint8_t* item) {
             static_cast<std::int32_t>(LoadU32(item + 12))};
 }
 
+void SetPlan(Conversion& c, ItemPlan plan) {
+    c.itemIndex = std::move(plan.newIndex);
+    c.itemsLeftOut = std::move(plan.leftOut);
+}
+
 }  // namespace
 
-std::span<const std::uint8_t> ReadSourceItems(Conversion& c) {
+void PlanSourceItems(Conversion& c) {
+    if (!c.sourceMap) return;
+    SetPlan(c, PlanItems(c.target, ItemObjectIds(ReadItems(*c.sourceMap, c.sourceBytes)), c.options.eraseItems,
+                         c.keptAsScenery));
+}
+
+std::vector<std::uint8_t> ReadKeptItems(Conversion& c) {
     ByteReader& src = c.geo();
     c.report.WriteLog("Copying items");
     SkipCountedSection(c.base, sizes::Item(c.target), "items");
 
     src.setSection("items");
-    std::uint32_t count = src.u32();
-    return src.bytes(SectionBytes(src, count, kItem, "items"));
-}
+    const std::uint32_t count = src.u32();
+    const std::span<const std::uint8_t> records = src.bytes(SectionBytes(src, count, kItem, "items"));
+    std::vector<std::int16_t> objects;
+    for (std::size_t at = 0; at < records.size(); at += kItem) objects.push_back(ObjectId(records.data() + at));
+    // Planned from the source's walk; from the records read here when that walk stopped.
+    if (c.itemIndex.size() != objects.size()) SetPlan(c, PlanItems(c.target, objects, c.options.eraseItems, c.keptAsScenery));
 
-std::span<const std::uint8_t> KeepFirstPlayerOnly(Conversion& c, std::span<const std::uint8_t> items) {
-    for (std::size_t at = 0; at + kItem <= items.size(); at += kItem) {
-        if (ObjectId(items.data() + at) != 0) continue;
-        // The one item kept is written as read.
-        std::span<const std::uint8_t> player = items.subspan(at, kItem);
-        c.out.u32(1);
-        WriteItemRecords(c.out, c.target, player);
-        return player;
+    std::vector<std::uint8_t> kept;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (c.itemIndex[i] >= 0) kept.insert(kept.end(), records.begin() + i * kItem, records.begin() + (i + 1) * kItem);
     }
-    // A count of one without its item would leave the level unreadable.
-    c.report.WriteLog("ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");
-    c.out.u32(0);
-    return {};
+    if (const std::string line = ItemsLeftOutLine(c.itemsLeftOut, objects, c.target); !line.empty())
+        c.report.WriteLog(line);
+    // "Erase items" without a player: a count of one without its item would leave the level
+    // unreadable, so none is written.
+    if (c.options.eraseItems && kept.empty())
+        c.report.WriteLog("ConvertLevel() -> Error: no item with object ID 0 (Lara) in the source level; no item written");
+    return kept;
 }
 
 void ItemsPhase(Conversion& c) {
     if (c.target == LevelVersion::Tr5) return Tr5ItemsPhase(c);
-    auto bytes = ReadSourceItems(c);
-
-    if (!c.options.eraseItems) {
-        std::vector<std::uint8_t> items(bytes.begin(), bytes.end());
-        for (std::size_t at = 0; at < items.size(); at += kItem) {
-            std::uint8_t* item = items.data() + at;
-            // TR1 to TR3 keep a second intensity where TR4 keeps its object code bits.
-            StoreU16(item + kSecondIntensityAt, LoadU16(item + kIntensityAt));
-            if (c.options.cutScene && ObjectId(item) == 0) c.lara = PositionOf(item);  // the last player wins
-        }
-        c.out.u32(static_cast<std::uint32_t>(items.size() / kItem));
-        WriteItemRecords(c.out, c.target, items);
-    } else {
-        std::span<const std::uint8_t> player = KeepFirstPlayerOnly(c, bytes);
-        // The kept player is also the cut scene's reference point: without one the frames would
-        // hold absolute coordinates, which overflow their 16-bit words on any real level.
-        if (c.options.cutScene && !player.empty()) c.lara = PositionOf(player.data());
+    std::vector<std::uint8_t> items = ReadKeptItems(c);
+    for (std::size_t at = 0; at < items.size(); at += kItem) {
+        std::uint8_t* item = items.data() + at;
+        // TR1 to TR3 keep a second intensity where TR4 keeps its object code bits; the player
+        // "Erase items" keeps is written as read.
+        if (!c.options.eraseItems) StoreU16(item + kSecondIntensityAt, LoadU16(item + kIntensityAt));
+        // The last player wins. With "Erase items" the kept player is also the cut scene's
+        // reference point: without one the frames would hold absolute coordinates, which
+        // overflow their 16-bit words on any real level.
+        if (c.options.cutScene && ObjectId(item) == 0) c.lara = PositionOf(item);
     }
+    c.out.u32(static_cast<std::uint32_t>(items.size() / kItem));
+    WriteItemRecords(c.out, c.target, items);
 
     // The older versions have no AI objects.
     SkipCountedSection(c.geo(), sizes::kAiObject, "AI objects");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "compiler/conversion.h"
 
@@ -38,15 +39,16 @@ void CamerasBoxesPhase(Conversion& c);
 // The base's object textures, then the source textures the rooms use; faces and animated
 // textures renumbered.
 void ObjectTexturesPhase(Conversion& c);
-// Items from the source.
+// Plans which source items the new level holds (checks/item_plan.h) from the source's walk;
+// sets `itemIndex` and `itemsLeftOut`.
+void PlanSourceItems(Conversion& c);
+// Items from the source, as planned.
 void ItemsPhase(Conversion& c);
-// The start of the items step for every target: "Copying items", the base's items passed, and
-// the source's 24-byte item records returned, their count checked against the bytes left.
-std::span<const std::uint8_t> ReadSourceItems(Conversion& c);
-// "Erase items": only the first item with object ID 0 (the player) is kept, with a count of 1,
-// in the target's item record; without one, a count of 0 and the error line. Returns the kept
-// record, empty when there is none.
-std::span<const std::uint8_t> KeepFirstPlayerOnly(Conversion& c, std::span<const std::uint8_t> items);
+// The start of the items step for every target: "Copying items", the base's items passed, the
+// source's 24-byte item records read (their count checked against the bytes left) and the ones
+// the new level holds returned in its order; the items left out are logged. With "Erase
+// items" that is the first player alone, or nothing and the error line.
+std::vector<std::uint8_t> ReadKeptItems(Conversion& c);
 // Colour map, cinematic frames and the rest of the base; writes the new level to disk.
 void EndingPhase(Conversion& c);
 

@@ -195,8 +195,8 @@ void PlanAnimatingScenery(Conversion& c) {
         s.sceneryLeftOut = std::move(planned.leftOut);
         if (!s.scenery.empty()) {
             s.sourcePages = std::max(s.sourcePages, planned.sourcePages);
-            c.keptAsScenery.assign(planned.itemCount, false);
-            for (const SceneryStatic& kept : s.scenery) c.keptAsScenery[kept.item] = true;
+            c.keptAsScenery.assign(planned.itemCount, 0);
+            for (const SceneryStatic& kept : s.scenery) c.keptAsScenery[kept.item] = 1;
         }
     } catch (const LevelError&) {
         // The phases say what is wrong with the source in their own words; nothing is kept.

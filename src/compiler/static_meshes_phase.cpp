@@ -26,6 +26,7 @@ std::string Slots(const StaticCarry& s) {
 }  // namespace
 
 void PlanCarriedStatics(Conversion& c) {
+    // Without either walk the phases say what is wrong with that level in their own words.
     if (!c.baseMap || !c.sourceMap) return;
     StaticSlotPlan plan;
     try {

@@ -23,14 +23,10 @@ void CopyTr5FlybyCameras(Conversion& c) {
 }
 
 void Tr5ItemsPhase(Conversion& c) {
-    std::span<const std::uint8_t> items = ReadSourceItems(c);
-    if (!c.options.eraseItems) {
-        // TR5 items have the TR4 layout: written as read.
-        c.out.u32(static_cast<std::uint32_t>(items.size() / sizes::Item(LevelVersion::Tr4)));
-        c.out.bytes(items);
-    } else {
-        KeepFirstPlayerOnly(c, items);
-    }
+    // TR5 items have the TR4 layout: written as read.
+    const std::vector<std::uint8_t> items = ReadKeptItems(c);
+    c.out.u32(static_cast<std::uint32_t>(items.size() / sizes::Item(LevelVersion::Tr4)));
+    c.out.bytes(items);
 
     CopyCountedSection(c.geo(), c.out, sizes::kAiObject, "AI objects");
     SkipCountedSection(c.base, sizes::kAiObject, "AI objects");

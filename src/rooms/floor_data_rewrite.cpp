@@ -50,7 +50,7 @@ public:
     FloorDataRewrite run() {
         result_.words.assign(words_.begin(), words_.end());
         for (const PlacedSector& s : sectors_) result_.sectors.push_back(s.sector);
-        if (target_ == LevelVersion::Tr5 || !discover()) return std::move(result_);
+        if (!discover()) return std::move(result_);
         for (Unit& u : units_)
             if (u.gated) {
                 tally(FloorChange::TriggersLeftOut, u);

@@ -29,6 +29,14 @@ constexpr std::int16_t ShadeOfBrightness(std::uint8_t brightness) {
 // the brightness's shade. White 0x7FFF gives 255, black 8191.
 std::int16_t VertexShadeOfColour(std::uint16_t colour);
 
+// The TR1/TR2 shade of a room static's TR4 colour word (red in bits 0 to 4, bit 15 ignored). The games add the
+// static's shade less 4096 to its mesh's own vertex shades (TRX src/tr1/game/output.c
+// Output_CalculateStaticLight; TR2Main specific/output.cpp S_CalculateStaticLight), so 4096
+// draws the mesh as it is, as a channel of 16 does in TR4 (TOMB4 PrelightVerts): 8192 - 32 x
+// the colour's brightness, so the neutral grey 0x4210 gives 4096 and white 0x7FFF 256 (31/16
+// times as bright, as in TR4); black's 8192 is held at the darkest shade, 8191.
+std::int16_t StaticShadeOfColour(std::uint16_t colour);
+
 // The TR1 room ambient of the TR4 room colour (low word: blue, green; high word: red, alpha).
 std::int16_t Tr1AmbientOfRoomColour(std::int16_t low, std::int16_t high);
 

@@ -24,6 +24,7 @@ void Tr4ToTr1(std::vector<Tr4Room>& rooms, FaceTextureList& faces) {
         for (auto& v : room.Vertices) v.Lighting = VertexShadeOfColour(static_cast<std::uint16_t>(v.Lighting));
         room.Ambient1 = Tr1AmbientOfRoomColour(room.Ambient1, room.Ambient2);
         room.Ambient2 = room.Ambient1;
+        for (auto& m : room.StaticMeshes) m.Shade1 = static_cast<std::uint16_t>(StaticShadeOfColour(m.Shade1));
         AppendFaceTextures(room, faces);
         room.Tr1Lights.clear();
         for (const auto& l : room.Lights) {

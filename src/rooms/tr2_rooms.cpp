@@ -46,6 +46,9 @@ void Tr4ToTr2(std::vector<Tr4Room>& rooms, Reporter& report, FaceTextureList& fa
             v.Lighting = VertexShadeTr2(v.Lighting);
             v.Colour = static_cast<std::uint16_t>(v.Lighting);
         }
+        // Both words: a room whose light flickers moves its statics' light between them
+        // (TR2Main specific/output.cpp S_CalculateStaticMeshLight).
+        for (auto& m : room.StaticMeshes) m.Shade1 = m.Shade2 = static_cast<std::uint16_t>(StaticShadeOfColour(m.Shade1));
         AppendFaceTextures(room, faces);
         room.Tr2Lights.clear();
         for (const auto& l : room.Lights) room.Tr2Lights.push_back(ConvertToTr2Light(l, SourceRoomPlace(index)));

@@ -4,6 +4,7 @@
 // put one fault into it.
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "checks/compatibility_check.h"
@@ -16,11 +17,32 @@ struct CheckPair {
     gen::Level base;
 };
 
+// An object number no moveable or sprite sequence of the base uses.
+inline std::int16_t FreeObject(const CheckPair& p) {
+    std::set<std::uint32_t> used;
+    for (const auto& m : p.base.moveables) used.insert(m.objectId);
+    for (const auto& s : p.base.spriteSequences) used.insert(static_cast<std::uint32_t>(s.objectId));
+    std::uint32_t id = 100;
+    while (used.count(id)) ++id;
+    return static_cast<std::int16_t>(id);
+}
+
 // The source's items, room static meshes and sound sources use the base's objects, static
-// meshes and sounds; its floor data is empty.
+// meshes and sounds; its floor data is empty. The base's moveables are numbered below its
+// sprite sequences (150 on), inside every game's object table, so that every number from 191
+// on names nothing in the base.
 inline CheckPair CleanPair(LevelVersion target, std::uint32_t seed) {
     CheckPair p{gen::Generate({.version = LevelVersion::Tr4, .seed = seed + 100, .pages = 1, .compressionLevel = 1}),
                 gen::Generate({.version = target, .seed = seed, .pages = 1, .compressionLevel = 1})};
+    std::set<std::uint32_t> used;
+    for (const auto& m : p.base.moveables) used.insert(m.objectId);
+    for (auto& m : p.base.moveables) {
+        if (m.objectId < 150) continue;
+        std::uint32_t id = 1;
+        while (used.count(id)) ++id;
+        used.insert(id);
+        m.objectId = id;
+    }
     const auto& moveables = p.base.moveables;
     for (std::size_t i = 0; i < p.source.items.size(); ++i) {
         p.source.items[i].objectId =
@@ -71,7 +93,7 @@ inline std::vector<Finding> FindingsOf(const CheckPair& p, LevelVersion target, 
     LevelMap sourceMap = WalkLevel(source, "source.tr4");
     LevelMap baseMap = WalkLevel(base, std::string("base") + UsualExtension(target));
     return CheckCompatibility(
-        {sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes});
+        {sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes, options.keptAsScenery});
 }
 
 }  // namespace vosk::test

@@ -42,16 +42,29 @@ const std::vector<LevelVersion> kTr1Tr2 = {LevelVersion::Tr1, LevelVersion::Tub,
 const std::vector<LevelVersion> kTr1ToTr3 = {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2,
                                              LevelVersion::Tr3};
 
+// Item 2 turned into room scenery.
+const std::uint8_t kThirdItemScenery[] = {0, 0, 1};
+
 const Case kCases[] = {
-    {"item of an object the base lacks", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {}, kAll,
+    {"item of an object the base lacks", [](CheckPair& p) { p.source.items[2].objectId = FreeObject(p); }, {}, kAll,
      "1 item's object has no moveable or sprite in the base level"},
+    // TR1 holds 191 object types, TR2 265, TR3 376, TR5 460: the new level leaves the item
+    // out, and the check names only what it holds.
+    {"item past the game's object table, the base lacking it too",
+     [](CheckPair& p) { p.source.items[2].objectId = 300; }, {}, {LevelVersion::Tr3, LevelVersion::Tr5},
+     "1 item's object has no moveable or sprite in the base level"},
+    {"item past every game's object table", [](CheckPair& p) { p.source.items[2].objectId = 470; }, {}, {}, ""},
+    {"item kept as scenery", [](CheckPair& p) { p.source.items[2].objectId = FreeObject(p); },
+     {false, false, kThirdItemScenery}, {}, ""},
     {"pick-up drawn from a base sprite sequence",
      [](CheckPair& p) {
-         p.base.spriteSequences[0].objectId = 998;
-         p.source.items[2].objectId = 998;
+         const std::int16_t id = FreeObject(p);
+         p.base.spriteSequences[0].objectId = id;
+         p.source.items[2].objectId = id;
      },
      {}, {}, ""},
-    {"erased items are not checked", [](CheckPair& p) { p.source.items[2].objectId = 999; }, {true, false}, {}, ""},
+    {"erased items are not checked", [](CheckPair& p) { p.source.items[2].objectId = FreeObject(p); }, {true, false},
+     {}, ""},
     {"room static mesh the base lacks", [](CheckPair& p) { p.source.rooms[0].staticMeshes[0].meshId = 999; }, {},
      kAll, "1 room static mesh has no static mesh in the base level"},
     {"erased static meshes (TR3, TR5 writers)",
@@ -72,12 +85,11 @@ const Case kCases[] = {
     {"cut scene action, left out", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 13, 0)); }, {}, {}, ""},
     {"flyby sequence, left out but in TR5", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 12, 0)); }, {},
      {}, ""},
-    {"item past the erased items, its action left out but in TR5 (floor data as it stands)",
-     [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {true, false}, {LevelVersion::Tr5},
-     "1 trigger names an item past the new level's item count (1)"},
-    // What the rewrite keeps is still named.
-    {"item past the items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 40)); }, {}, kAll,
-     "1 trigger names an item past the new level's item count (6)"},
+    // An action naming an item the new level does not hold is left out, TR5's included.
+    {"item past the erased items, its action left out",
+     [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {true, false}, {}, ""},
+    {"item past the items, its action left out", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 40)); },
+     {}, {}, ""},
     {"item within the items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {}, {}, ""},
     {"camera past the cameras",
      [](CheckPair& p) {
@@ -93,6 +105,13 @@ const Case kCases[] = {
      {}, kAll, "1 sound source plays a sound the base level's sound map does not hold"},
     {"300 items", [](CheckPair& p) { p.source.items.resize(300, p.source.items[1]); }, {}, kTr1Tr2,
      "300 items; the %g game holds 256"},
+    // The items left out are not counted: 256 remain.
+    {"300 items, 44 past the game's object table",
+     [](CheckPair& p) {
+         p.source.items.resize(300, p.source.items[1]);
+         for (std::size_t i = 256; i < 300; ++i) p.source.items[i].objectId = 470;
+     },
+     {}, {}, ""},
     {"1600 vertices in a room",
      [](CheckPair& p) { p.source.rooms[0].vertices.resize(1600, p.source.rooms[0].vertices[0]); }, {},
      {LevelVersion::Tr2}, "1 room has more vertices than the %g game holds (1500 a room)"},
@@ -143,11 +162,11 @@ TEST(CompatibilityCheck, DamagedFloorDataIsNamedAsItStands) {
 TEST(CompatibilityCheck, ListsTenExamplesAndCountsTheRest) {
     CheckPair p = CleanPair(LevelVersion::Tr3, 7);
     p.source.items.resize(14, p.source.items[1]);
-    for (std::size_t i = 1; i < p.source.items.size(); ++i) p.source.items[i].objectId = 999;
+    for (std::size_t i = 1; i < p.source.items.size(); ++i) p.source.items[i].objectId = 300;
     std::vector<Finding> found = FindingsOf(p, LevelVersion::Tr3);
     ASSERT_EQ(found.size(), 1u);
     const std::string line = found[0].line();
-    EXPECT_EQ(line.rfind("Warning: 13 items' objects have no moveable or sprite in the base level: item 1 (object 999, room ", 0),
+    EXPECT_EQ(line.rfind("Warning: 13 items' objects have no moveable or sprite in the base level: item 1 (object 300, room ", 0),
               0u)
         << line;
     EXPECT_EQ(found[0].examples.size(), 10u);

@@ -250,6 +250,25 @@ TEST_P(AnimatingScenery, EachItemStandsAsAStaticOfItsPosedMeshes) {
     for (const auto& [object, slot] : slotOf) distinct.insert(slot);
     EXPECT_EQ(distinct.size(), slotOf.size()) << "each object its own slot";
     EXPECT_TRUE(Logged(run, "Animating objects kept as scenery: 12 (ANIMATING1 x4, ANIMATING6 x4, ANIMATING13 x4)"));
+
+    // Items kept as scenery are items no longer: the new level holds the others the game's object
+    // table holds (TR1 191 object types, TR2 265, TR3 376, TR5 460: TRX ids_tr1.def and
+    // ids_tr2.def, tomb3 and TOMB5 objects.h), in order, and no "Items left out" line names them.
+    const std::uint32_t table = t.version == LevelVersion::Tr2   ? 265
+                                : t.version == LevelVersion::Tr3 ? 376
+                                : t.version == LevelVersion::Tr5 ? 460
+                                                                 : 191;
+    std::vector<std::tuple<int, int, int, int>> expected, written;
+    for (const gen::Item& item : source.items)
+        if (!Decorative(item.objectId) && item.objectId >= 0 && static_cast<std::uint32_t>(item.objectId) < table)
+            expected.emplace_back(item.objectId, item.x, item.y, item.z);
+    for (const ItemRecord& item : ReadItems(out.level.map, out.level.bytes))
+        written.emplace_back(item.objectId, item.x, item.y, item.z);
+    EXPECT_EQ(written, expected);
+    for (const std::string& line : run.rec.messagesOnly()) {
+        if (line.rfind("Items left out", 0) != 0) continue;
+        for (const char* object : {"427", "437", "451"}) EXPECT_EQ(line.find(object), std::string::npos) << line;
+    }
 }
 
 // A static table with one free slot keeps the first object's items (in item order) and names

@@ -131,7 +131,8 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
     ScratchFolder dir("cli_check");
     CheckPair clean = CleanPair(LevelVersion::Tr2, 31);
     CheckPair faulty = clean;
-    faulty.source.items[1].objectId = 999;
+    const std::int16_t missing = FreeObject(faulty);  // inside TR2's object table, not in the base
+    faulty.source.items[1].objectId = missing;
     WriteBytes(dir / "clean.tr4", gen::Serialize(clean.source));
     WriteBytes(dir / "faulty.tr4", gen::Serialize(faulty.source));
     WriteBytes(dir / "base.tr2", gen::Serialize(clean.base));
@@ -161,8 +162,8 @@ TEST(ConvertCli, CheckOnlyAndStrictExitFiveOnAFindingAndWriteNoLevel) {
         }
         const std::string out = ReadText(dir / "out.txt");
         const bool faultyRun = std::string(r.source) == "faulty.tr4";
-        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object 999") !=
-                      std::string::npos,
+        EXPECT_EQ(out.find("] Warning: 1 item's object has no moveable or sprite in the base level: item 1 (object " +
+                           std::to_string(missing)) != std::string::npos,
                   faultyRun)
             << out;
         EXPECT_NE(out.find(faultyRun ? "] Compatibility check: 1 warning\n" : "] Compatibility check: 0 warnings\n"),

@@ -176,15 +176,15 @@ TEST(ConvertLevelTr3, GeneratedLevelsConvertSectionBySection) {
             EXPECT_EQ(LoadU16(words.data()), groups);
         }
 
-        // Items: the source's, with the second intensity word set from the first; or only
-        // the first player.
+        // Items: the source's the game has a slot for, with the second intensity word set from
+        // the first; or only the first player.
         View srcItems = src.records(sec::kItems);
         View items = out.records(sec::kItems);
         Bytes expectedItems;
         if (k.eraseItems) {
             expectedItems = FirstPlayerItem(srcItems);
         } else {
-            expectedItems = ToBytes(srcItems);
+            expectedItems = ItemsWithSlots(srcItems, LevelVersion::Tr3);
             for (std::size_t i = 0; i < expectedItems.size(); i += 24) {
                 StoreU16(expectedItems.data() + i + 20, LoadU16(expectedItems.data() + i + 18));
             }

@@ -215,6 +215,24 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {
     return player;
 }
 
+bool GameHasSlotFor(LevelVersion v, std::int32_t object) {
+    std::int32_t table = 460;
+    if (v == LevelVersion::Tr1 || v == LevelVersion::Tub) table = 191;
+    if (v == LevelVersion::Tr2) table = 265;
+    if (v == LevelVersion::Tr3) table = 376;
+    return object >= 0 && object < table;
+}
+
+Bytes ItemsWithSlots(View sourceItems, LevelVersion v) {
+    Bytes kept;
+    for (std::size_t i = 0; i + kItem <= sourceItems.size(); i += kItem) {
+        if (GameHasSlotFor(v, static_cast<std::int16_t>(LoadU16(sourceItems.data() + i))))
+            kept.insert(kept.end(), sourceItems.begin() + static_cast<std::ptrdiff_t>(i),
+                        sourceItems.begin() + static_cast<std::ptrdiff_t>(i + kItem));
+    }
+    return kept;
+}
+
 Bytes FirstPlayerItem(View sourceItems) {
     for (std::size_t i = 0; i + kItem <= sourceItems.size(); i += kItem) {
         if (LoadU16(sourceItems.data() + i) == 0) return ToBytes(sourceItems.subspan(i, kItem));

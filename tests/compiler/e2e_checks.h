@@ -102,6 +102,15 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);
 // meshes have their own tests.)
 void PlaceBaseStatics(gen::Level& source, const gen::Level& base);
 
+// Whether the game of version v has a slot for an item's object: its item loader refuses one
+// below 0 or at or past its object table's size. TRX src/tr1/game/level.c M_LoadItems
+// (O_NUMBER_OF, ids_tr1.def: 191), TR2Main specific/file.cpp LoadItems (ID_NUMBER_OBJECTS
+// 265), tomb3 specific/file.cpp LoadItems (NUMBER_OBJECTS 376), TOMB5 game/objects.h (460).
+bool GameHasSlotFor(LevelVersion v, std::int32_t object);
+
+// The source's 24-byte items the game of version v has a slot for, in order.
+Bytes ItemsWithSlots(View sourceItems, LevelVersion v);
+
 // The source's first 24-byte item with object ID 0: what "Erase items" keeps.
 Bytes FirstPlayerItem(View sourceItems);
 

@@ -221,6 +221,10 @@ Level Read(std::vector<std::uint8_t> bytes, const std::string& name) {
     return l;
 }
 
+using ItemPlace = std::tuple<int, int, int, int>;  // object, X, Y, Z
+
+ItemPlace PlaceOf(const ItemRecord& item) { return {item.objectId, item.x, item.y, item.z}; }
+
 gen::Level EditorSource() {
     return gen::Generate(
         {.version = LevelVersion::Tr4, .seed = 33, .rooms = 8, .pages = 1, .compressionLevel = 1, .editorFloorData = true});
@@ -258,12 +262,16 @@ TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
         const Level src = Read(ReadBytes(dir / "source.tr4"), "source.tr4");
         const Level got = Read(ReadBytes(out), out.filename().string());
         ASSERT_EQ(got.sectors.size(), src.sectors.size());
-        if (t.version == LevelVersion::Tr5) {  // the TR5 game reads every TR4 function
+        // The TR5 game reads every TR4 function: only actions naming items the level does not
+        // hold change there.
+        if (t.version == LevelVersion::Tr5 && got.items.size() == src.items.size()) {
             EXPECT_EQ(got.fd, src.fd);
             continue;
         }
         const Game g = GameOf(t.version), tr4 = GameOf(LevelVersion::Tr4);
-        int worst = 0, triggers = 0, opened = 0;
+        std::vector<ItemPlace> heldItems;
+        for (const ItemRecord& item : got.items) heldItems.push_back(PlaceOf(item));
+        int worst = 0, triggers = 0, opened = 0, dropped = 0;
         std::map<int, int> worstBySplit;  // by the source's triangle function
         for (std::size_t k = 0; k < src.sectors.size(); ++k) {
             const RoomSector& a = src.sectors[k].sector;
@@ -301,16 +309,21 @@ TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
                         if (!c0.through && !c1.through) worst = std::max(worst, std::abs(c1.height - c0.height));
                     }
 
-            // A trigger the target keeps names the same items; with every item kept, none is
-            // lost from a trigger that stays.
+            // A trigger the target keeps names the same items, found by object and place: every
+            // one the new level holds, in the same order, and none it does not hold.
             if (!is.triggerTypes.empty()) {
                 ++triggers;
-                ASSERT_EQ(is.items.size(), was.items.size());
-                for (std::size_t i = 0; i < is.items.size(); ++i) {
-                    const auto& from = src.items.at(static_cast<std::size_t>(was.items[i].value));
-                    const auto& to = got.items.at(static_cast<std::size_t>(is.items[i].value));
-                    EXPECT_EQ(std::tie(to.x, to.y, to.z), std::tie(from.x, from.y, from.z));
+                std::vector<ItemPlace> expected, named;
+                for (const Action& a : was.items) {
+                    const ItemPlace from = PlaceOf(src.items.at(static_cast<std::size_t>(a.value)));
+                    if (std::find(heldItems.begin(), heldItems.end(), from) != heldItems.end()) expected.push_back(from);
+                    else ++dropped;
                 }
+                for (const Action& a : is.items) {
+                    ASSERT_LT(static_cast<std::size_t>(a.value), got.items.size());
+                    named.push_back(PlaceOf(got.items[static_cast<std::size_t>(a.value)]));
+                }
+                EXPECT_EQ(named, expected);
             }
         }
         EXPECT_LE(worst, 256);

@@ -97,12 +97,14 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
             EXPECT_EQ(got.Tr2Lights[i], (Tr2Light{l.x, l.y, l.z, intensity, intensity, fade, fade}));
         }
     }
-    // Statics are written as read (no slot check); TR1 has no second shade.
+    // Statics keep their place and slot (no slot check); their colour becomes a shade, in both
+    // of TR2's words. TR1 has no second shade. (How bright they are drawn has its own test.)
     ASSERT_EQ(got.StaticMeshes.size(), src.staticMeshes.size());
     for (std::size_t i = 0; i < src.staticMeshes.size(); ++i) {
         const auto& s = src.staticMeshes[i];
-        EXPECT_EQ(got.StaticMeshes[i], (RoomStaticMesh{s.x, s.y, s.z, s.rotation, s.shade1,
-                                                       static_cast<std::uint16_t>(tr1 ? 0 : s.shade2), s.meshId}));
+        const auto shade = static_cast<std::uint16_t>(StaticShadeOfColour(s.shade1));
+        EXPECT_EQ(got.StaticMeshes[i], (RoomStaticMesh{s.x, s.y, s.z, s.rotation, shade,
+                                                       static_cast<std::uint16_t>(tr1 ? 0 : shade), s.meshId}));
     }
 }
 
@@ -132,11 +134,13 @@ void CheckTr1PathFinding(const WalkedLevel& out, const WalkedLevel& src) {
 
 // Items: TR1 and Unfinished Business records are 22 bytes (the flags right after the one
 // intensity word); TR2 keeps 24 with the second intensity set from the first, except for the
-// one player kept by "Erase items", which is written as read.
-Bytes ExpectedItems(View srcItems, LevelVersion target, bool erase) {
+// one player kept by "Erase items", which is written as read. Items the game has no slot for
+// are left out.
+Bytes ExpectedItems(View allSrcItems, LevelVersion target, bool erase) {
+    const Bytes srcItems = erase ? ToBytes(allSrcItems) : ItemsWithSlots(allSrcItems, target);
     Bytes out;
     for (std::size_t i = 0; i < srcItems.size(); i += 24) {
-        View item = srcItems.subspan(i, 24);
+        View item = View(srcItems).subspan(i, 24);
         if (erase && LoadU16(item.data()) != 0) continue;
         if (Tr1Family(target)) {
             out.insert(out.end(), item.begin(), item.begin() + 20);

@@ -354,9 +354,10 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
 
         CheckAnimatedTextures(out.records(sec::kAnimatedTextures), srcModel.animatedTextures, check);
 
-        // Items: the source's as they are (TR5 keeps the code bits), or only the first player.
+        // Items: the source's the game has a slot for, as they are (TR5 keeps the code bits), or
+        // only the first player.
         View srcItems = src.records(sec::kItems);
-        Bytes expectedItems = o.eraseItems ? FirstPlayerItem(srcItems) : ToBytes(srcItems);
+        Bytes expectedItems = o.eraseItems ? FirstPlayerItem(srcItems) : ItemsWithSlots(srcItems, LevelVersion::Tr5);
         EXPECT_EQ(ToBytes(out.records(sec::kItems)), expectedItems);
         EXPECT_EQ(out.count(sec::kItems), expectedItems.size() / 24);
 

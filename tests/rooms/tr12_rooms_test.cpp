@@ -40,6 +40,20 @@ TEST(ShadeScale, VertexShadesFollowTheColoursBrightness) {
     }
 }
 
+// A room static's shade: 8192 - 32 x the luma, held at 8191, so that TR4's grey 16 (the
+// texture as it is) gives the games' 4096. Static colours keep red in the low bits: red 31
+// alone has luma 74, blue 31 alone 28.
+TEST(ShadeScale, StaticShadesPutTr4sGreyAt4096) {
+    struct Case {
+        std::uint16_t colour;
+        std::int16_t shade;
+    };
+    for (auto c : {Case{0x4210, 4096}, Case{0x7FFF, 256}, Case{0xFFFF, 256}, Case{0x0000, 8191}, Case{0x001F, 5824},
+                   Case{0x7C00, 7296}, Case{0x0421, 7936}}) {
+        EXPECT_EQ(StaticShadeOfColour(c.colour), c.shade) << std::hex << c.colour;
+    }
+}
+
 // TR1's ambient from the TR4 room colour (low word: green, blue; high word: alpha, red) and its
 // light intensity from the TR4 light's intensity and colour.
 TEST(ShadeScale, Tr1AmbientAndLightIntensity) {
@@ -164,8 +178,11 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
     EXPECT_EQ(rooms[1].Sectors[1].BoxIndex, 0x0012);  // 0x0124
     ASSERT_EQ(rooms[1].Tr2Lights.size(), 2u);
     EXPECT_EQ(rooms[1].Tr2Lights[1].Intensity2, -8191);
-    // Statics pass unchecked: slot 50 stays.
+    // Statics pass unchecked: slot 50 stays. Their colour 0x1111 (red 17, green 8, blue 4:
+    // luma 82) becomes a shade in both words.
     EXPECT_EQ(rooms[1].StaticMeshes[1].MeshID, 50);
+    EXPECT_EQ(rooms[1].StaticMeshes[1].Shade1, 5568);
+    EXPECT_EQ(rooms[1].StaticMeshes[1].Shade2, 5568);
 
     std::vector<Tr4Room> bad = {test::MakeRoom(1)};
     bad[0].Ambient2 = 1024;
@@ -187,6 +204,7 @@ TEST(Tr4ToTr1, ConvertsShadesAmbientAndLightsAndListsFaces) {
     expected.Vertices[0].Lighting = 5823;  // 0x7C00
     expected.Vertices[1].Lighting = 5791;  // 0x7C01: luma(248, 0, 8) = 75
     expected.Ambient1 = expected.Ambient2 = 7647;  // colour 0x0003'1234: luma(3, 18, 52) = 17
+    for (auto& s : expected.StaticMeshes) s.Shade1 = 5568;  // 0x1111: luma(136, 64, 32) = 82
     EXPECT_EQ(rooms[0], expected);  // box words and the rest untouched
 }
 

@@ -35,6 +35,9 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
         {"--version tr4 --seed 6 --sound-map 1024 --trng-data 4096",
          {.version = LevelVersion::Tr4, .seed = 6, .soundMapEntries = 1024, .trngDataBytes = 4096}},
         {"--version tr4 --seed 7 --animating-items 5", {.version = LevelVersion::Tr4, .seed = 7, .animatingItems = 5}},
+        // Items of objects past an older game's object table.
+        {"--version tr4 --seed 6 --extra-items 351,427,445",
+         {.version = LevelVersion::Tr4, .seed = 6, .extraItemObjects = {351, 427, 445}}},
     };
     for (const auto& [args, options] : good) {
         const fs::path out = dir / "level";
@@ -48,6 +51,7 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
         "--version tr4 --seed 1 --rooms many x.lvl", "--version tr4 --seed 1 --colour 2 x.lvl",
         "--version tr4 --seed 1 --trng-data 9 x.lvl", "--version tr4 --seed 1 --sound-map 40000 x.lvl",
         "--version tr2 --seed 1 --animating-items 3 x.lvl",
+        "--version tr4 --seed 1 --extra-items 351,,4 x.lvl", "--version tr4 --seed 1 --extra-items 40000 x.lvl",
     };
     for (const auto& args : bad) EXPECT_NE(RunLevelgen(args), 0) << args;
     fs::remove_all(dir);

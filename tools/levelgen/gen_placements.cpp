@@ -74,6 +74,20 @@ void GenerateItems(Level& level, const GenOptions& o, Rng rng) {
         }
         level.aiObjects = w.take();
     }
+
+    // Drawn after everything else, so that levels without them stay as they were.
+    for (std::size_t k = 0; k < o.extraItemObjects.size(); ++k) {
+        Item it;
+        const Spot s = SpotIn(level, rng);
+        it.objectId = o.extraItemObjects[k];
+        it.room = s.room;
+        it.x = s.x;
+        it.y = s.y;
+        it.z = s.z;
+        it.flags = 0x3E00;
+        const std::size_t at = std::min(level.items.size(), 1 + 2 * k);  // every other place after the player
+        level.items.insert(level.items.begin() + static_cast<std::ptrdiff_t>(at), it);
+    }
 }
 
 void GenerateCameras(Level& level, const GenOptions& o, Rng rng) {

@@ -27,6 +27,9 @@ struct GenOptions {
     int pages = 2;           // texture pages (TR4/TR5: room pages; object and bump pages small, fixed)
     int items = 6;           // the first one the player (object ID 0) unless withPlayer is false
     bool withPlayer = true;
+    // More items, of these objects, placed among the others after the player (e.g. TR4 numbers
+    // past an older game's object table: 351, 427, 445); empty: none.
+    std::vector<std::int16_t> extraItemObjects = {};
     int objectTextures = 24;
     int meshes = 8;
     int moveables = 4;       // from 4 on, two more: one without animations (65535), one sharing another's

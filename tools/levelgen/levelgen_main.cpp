@@ -1,7 +1,7 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
 //            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N]
-//            [--animating-items N] OUT
+//            [--animating-items N] [--extra-items N,N,...] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
     "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] "
-    "[--animating-items N] OUT\n"
+    "[--animating-items N] [--extra-items N,N,...] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
@@ -31,7 +31,10 @@ constexpr const char* kUsage =
     "split and open-triangle floors and ceilings, climb and monkey sectors, every trigger type,\n"
     "camera, flyby and cut-scene actions.\n"
     "--animating-items N adds to a TR4 or TR5 level N items of decorative animating objects\n"
-    "(ANIMATING1, ANIMATING6, ANIMATING13), posed by their animations' first keyframes.\n";
+    "(ANIMATING1, ANIMATING6, ANIMATING13), posed by their animations' first keyframes.\n"
+
+    "--extra-items places more items, of the objects listed, among the others (for example TR4\n"
+    "objects past an older game's object table: 351,427,445).\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -67,6 +70,16 @@ int main(int argc, char** argv) {
                 if (!v) return Fail("unknown version '" + std::string(value) + "'");
                 options.version = *v;
                 haveVersion = true;
+                continue;
+            }
+            if (arg == "--extra-items") {
+                for (std::string_view rest = value; !rest.empty();) {
+                    const std::size_t comma = rest.find(',');
+                    const auto n = Number(rest.substr(0, comma), 32767);
+                    if (!n) return Fail("bad object list '" + std::string(value) + "' for --extra-items");
+                    options.extraItemObjects.push_back(static_cast<std::int16_t>(*n));
+                    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+                }
                 continue;
             }
             if (arg == "--tr3-word") {
