@@ -3,8 +3,9 @@
 #include <unordered_set>
 
 #include "checks/floor_data_scan.h"
+#include "checks/item_index_map.h"
 #include "checks/static_slots.h"
-#include "checks/version_features.h"
+#include "rooms/floor_data_rewrite.h"
 #include "support/binary_file.h"
 #include "support/errors.h"
 
@@ -57,11 +58,22 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
                    "room static meshes have no static mesh in the base level", out);
 }
 
-// `items`: the new level's item count, as the limits count it.
+// The floor data as the conversion writes it, rewritten in the target's vocabulary, read as
+// the target game reads it: only what the rewrite could not mend is named. `items`: the new
+// level's item count, as the limits count it.
 void CheckFloorData(const NewLevelInputs& in, std::uint64_t items, std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
-    FloorDataScan scan = ScanFloorData(ReadFloorData(in.source, in.sourceFile), ReadSectors(in.source, in.sourceFile));
+    std::vector<PlacedSector> sectors = ReadSectors(in.source, in.sourceFile);
+    FloorDataRewrite rewrite;
+    try {
+        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, ItemIndexMapFor(in));
+    } catch (const LevelError& e) {
+        out.push_back({e.detail(), {}});
+        return;
+    }
+    for (std::size_t k = 0; k < sectors.size(); ++k) sectors[k].sector = rewrite.sectors[k];
+    FloorDataScan scan = ScanFloorData(target, rewrite.words, sectors);
     const std::uint64_t cameras = SectionCount(in.source, section::kCameras);
     const bool flybysKept = target == LevelVersion::Tr5;
 
@@ -81,7 +93,7 @@ void CheckFloorData(const NewLevelInputs& in, std::uint64_t items, std::vector<F
             flybys.add(where + " (sequence " + std::to_string(u.parameter) + ")");
         } else if (!KnowsTriggerAction(target, u.value)) {
             actions.add(where + " (action " + std::to_string(u.value) + ")");
-        } else if ((u.value == fd::kActionObject || u.value == fd::kActionLookAt) && u.parameter >= items) {
+        } else if (ActionNamesItem(u.value) && u.parameter >= items) {
             itemRefs.add(where + " (item " + std::to_string(u.parameter) + ")");
         } else if (u.value == fd::kActionCamera && u.parameter >= cameras) {
             cameraRefs.add(where + " (camera " + std::to_string(u.parameter) + ")");
@@ -151,13 +163,14 @@ WalkOptions CheckWalkOptions() {
     return walk;
 }
 
-CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBytes, const WalkOutcome& base,
                                   LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
                                   Reporter& report) {
     try {
-        LevelMap sourceMap = WalkLevel(source, sourcePath, "source level", CheckWalkOptions());
+        if (source.error) throw *source.error;
         if (base.error) throw *base.error;
-        NewLevelInputs in{sourceMap, source, *base.map, baseBytes, target, options.eraseItems, options.eraseStaticMeshes};
+        NewLevelInputs in{*source.map, sourceBytes, *base.map, baseBytes, target, options.eraseItems,
+                          options.eraseStaticMeshes};
         return {true, LogFindings(CheckCompatibility(in), report)};
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kCheckNotRunLead) + e.what());
@@ -168,8 +181,9 @@ CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath
 CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, LevelBytes base,
                                   std::string_view basePath, LevelVersion target, const CheckOptions& options,
                                   Reporter& report) {
-    return RunCompatibilityCheck(source, sourcePath, TryWalkLevel(base, basePath, "base level", CheckWalkOptions()),
-                                 base, target, options, report);
+    return RunCompatibilityCheck(TryWalkLevel(source, sourcePath, "source level", CheckWalkOptions()), source,
+                                 TryWalkLevel(base, basePath, "base level", CheckWalkOptions()), base, target, options,
+                                 report);
 }
 
 std::optional<CheckResult> CheckLevelFiles(const std::filesystem::path& sourcePath,

@@ -23,9 +23,9 @@ struct CheckOptions {
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.
 std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
 
-// The check over a base already walked (or the error its walk stopped at): walks the source
-// and logs as below.
-CheckResult RunCompatibilityCheck(LevelBytes source, std::string_view sourcePath, const WalkOutcome& base,
+// The check over a source and a base already walked (or the errors their walks stopped at),
+// logged as below.
+CheckResult RunCompatibilityCheck(const WalkOutcome& source, LevelBytes sourceBytes, const WalkOutcome& base,
                                   LevelBytes baseBytes, LevelVersion target, const CheckOptions& options,
                                   Reporter& report);
 

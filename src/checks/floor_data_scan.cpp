@@ -6,13 +6,11 @@ namespace vosk {
 
 namespace {
 
-constexpr std::uint16_t kEndBit = 0x8000;
-
 class ChainReader {
 public:
-    ChainReader(std::span<const std::uint16_t> words, std::vector<bool>& read, const PlacedSector& sector,
-                FloorDataScan& out)
-        : words_(words), read_(read), sector_(sector), out_(out) {}
+    ChainReader(LevelVersion game, std::span<const std::uint16_t> words, std::vector<bool>& read,
+                const PlacedSector& sector, FloorDataScan& out)
+        : game_(game), words_(words), read_(read), sector_(sector), out_(out) {}
 
     void read(std::uint32_t at) {
         pos_ = at;
@@ -23,10 +21,10 @@ public:
             read_[pos_] = true;
             const std::uint32_t here = pos_;
             const std::uint16_t word = words_[pos_++];
-            const auto function = static_cast<std::uint16_t>(word & 0x1F);
+            const std::uint16_t function = fd::FunctionOf(word);
             out_.functions.push_back(use(function, 0, here));
-            if (!readOperands(function, static_cast<std::uint16_t>((word >> 8) & 0x7F), here)) return;
-            if (word & kEndBit) return;
+            if (!readOperands(function, fd::TriggerTypeOf(word), here)) return;
+            if (word & fd::kEndBit) return;
         }
         out_.brokenChains.push_back(use(0, 0, pos_));
     }
@@ -38,21 +36,10 @@ private:
 
     // False when the chain cannot be followed any further.
     bool readOperands(std::uint16_t function, std::uint16_t subfunction, std::uint32_t at) {
-        switch (function) {
-            case fd::kPortal:
-            case fd::kFloorSlant:
-            case fd::kCeilingSlant: return skip(1, at);
-            case fd::kTrigger: return readTrigger(subfunction, at);
-            case fd::kKill:
-            case fd::kClimb:
-            case fd::kMonkey:
-            case fd::kTriggerTriggerer:
-            case fd::kBeetle: return true;
-            default:
-                if (function >= fd::kFirstTriangle && function <= fd::kLastTriangle) return skip(1, at);
-                out_.brokenChains.push_back(use(function, 0, at));
-                return false;
-        }
+        if (function == fd::kTrigger) return readTrigger(subfunction, at);
+        if (KnowsFloorFunction(LevelVersion::Tr4, function)) return skip(FunctionOperandWords(function), at);
+        out_.brokenChains.push_back(use(function, 0, at));
+        return false;
     }
 
     bool skip(std::uint32_t n, std::uint32_t at) {
@@ -71,17 +58,18 @@ private:
             if (pos_ >= words_.size()) return skip(1, at);
             const std::uint32_t here = pos_;
             std::uint16_t word = words_[pos_++];
-            const auto action = static_cast<std::uint16_t>((word >> 10) & 0x1F);
-            out_.actions.push_back(use(action, static_cast<std::uint16_t>(word & 0x3FF), here));
+            const std::uint16_t action = fd::ActionOf(word);
+            out_.actions.push_back(use(action, static_cast<std::uint16_t>(word & fd::kValueMask), here));
             // Cameras and flyby sequences carry one more word, which holds the continue bit.
-            if (action == fd::kActionCamera || action == fd::kActionFlyby) {
+            if (KnowsTriggerAction(game_, action) && ActionWords(action) == 2) {
                 if (!skip(1, here)) return false;
                 word = words_[pos_ - 1];
             }
-            if (word & kEndBit) return true;
+            if (word & fd::kEndBit) return true;
         }
     }
 
+    LevelVersion game_;
     std::span<const std::uint16_t> words_;
     std::vector<bool>& read_;  // function words already read, by any entry
     const PlacedSector& sector_;
@@ -91,12 +79,13 @@ private:
 
 }  // namespace
 
-FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const PlacedSector> sectors) {
+FloorDataScan ScanFloorData(LevelVersion game, std::span<const std::uint16_t> floorData,
+                            std::span<const PlacedSector> sectors) {
     FloorDataScan scan;
     std::vector<bool> read(floorData.size());
     for (const PlacedSector& sector : sectors) {
         if (sector.sector.FloorDataIndex == 0) continue;
-        ChainReader(floorData, read, sector, scan).read(sector.sector.FloorDataIndex);
+        ChainReader(game, floorData, read, sector, scan).read(sector.sector.FloorDataIndex);
     }
     return scan;
 }

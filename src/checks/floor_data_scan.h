@@ -1,25 +1,16 @@
 #pragma once
-// Reads a TR4 level's floor data the way the game does, from every sector that points into it,
-// and lists what it holds: the functions, the trigger types and the trigger actions with
-// their parameters, each with the first sector that reaches it.
+// Reads a level's floor data the way a game does, from every sector that points into it, and
+// lists what it holds: the functions, the trigger types and the trigger actions with their
+// parameters, each with the first sector that reaches it.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "formats/floor_vocabulary.h"
 #include "formats/level_records.h"
 
 namespace vosk {
-
-// Floor data functions (the low 5 bits of a function word).
-namespace fd {
-inline constexpr std::uint16_t kPortal = 1, kFloorSlant = 2, kCeilingSlant = 3, kTrigger = 4, kKill = 5,
-                               kClimb = 6, kFirstTriangle = 7, kLastTriangle = 18, kMonkey = 19,
-                               kTriggerTriggerer = 20, kBeetle = 21;
-// Trigger actions (bits 10-14 of an action word).
-inline constexpr std::uint16_t kActionObject = 0, kActionCamera = 1, kActionLookAt = 6, kActionFlyby = 12,
-                               kActionCutscene = 13;
-}  // namespace fd
 
 struct FloorDataUse {
     std::uint16_t value = 0;     // the function, trigger type or action
@@ -37,7 +28,10 @@ struct FloorDataScan {
 };
 
 // Each function word is read once, for the first sector whose entry reaches it; index 0 is the
-// empty entry every plain sector points at.
-FloorDataScan ScanFloorData(std::span<const std::uint16_t> floorData, std::span<const PlacedSector> sectors);
+// empty entry every plain sector points at. Actions take their words as in `game` (a flyby's
+// second word only where the game knows flybys); functions as in TR4, so that one a game does
+// not know is listed and the reading goes on past it.
+FloorDataScan ScanFloorData(LevelVersion game, std::span<const std::uint16_t> floorData,
+                            std::span<const PlacedSector> sectors);
 
 }  // namespace vosk

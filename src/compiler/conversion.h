@@ -54,6 +54,7 @@ struct Conversion {
     // check, the base-room reads and the tail copy all take it. Empty when the walk stopped
     // at damage; the base's readers then say where in their own words.
     std::optional<LevelMap> baseMap;
+    std::optional<LevelMap> sourceMap;  // the source as the check walked it; empty likewise
     std::optional<ByteReader> geometry;
     ByteWriter out;  // the new level
 
@@ -65,6 +66,9 @@ struct Conversion {
     std::vector<std::uint8_t> roomPages16;
 
     SourceRooms rooms;                     // the source's rooms, converted in place
+    // The floor data the new level carries, rewritten for the target (FloorDataPhase); empty
+    // when the source's is copied as it stands.
+    std::optional<std::vector<std::uint16_t>> floorData;
     FaceTextureList faceTextures;          // texture numbers of every room face
     std::vector<std::size_t> roomFacePos;  // per room: its rectangle count in `out`
 

@@ -91,6 +91,7 @@ bool RunPhases(Conversion& c) {
     GeometryPhase(c);
     if (!ReadRoomsPhase(c)) return false;
     ApplyStaticSlots(c);
+    FloorDataPhase(c);
     ConvertRooms(c);
     SaveConvertedRooms(c);
     ObjectBlockPhase(c);
@@ -190,9 +191,12 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.target = *version;
         c.base.skip(4);
         c.out.u32(*baseWord);  // a TR3 base keeps its exact version word
-        c.check = RunCompatibilityCheck(c.sourceBytes, SourceWalkPath(sourcePath), walkedBase, c.baseBytes,
-                                        c.target, CheckOptionsOf(options), report);
+        WalkOutcome walkedSource =
+            TryWalkLevel(c.sourceBytes, SourceWalkPath(sourcePath), kSourceRole, CheckWalkOptions());
+        c.check = RunCompatibilityCheck(walkedSource, c.sourceBytes, walkedBase, c.baseBytes, c.target,
+                                        CheckOptionsOf(options), report);
         c.baseMap = std::move(walkedBase.map);
+        c.sourceMap = std::move(walkedSource.map);
 
         if (!RunPhases(c)) return EarlyExit(kXelaMissingLine);
         return {ConvertOutcome::Done, "", 0};

@@ -30,10 +30,18 @@ void ObjectBlockPhase(Conversion& c) {
                          "floor data of " + std::to_string(bytes) + " bytes does not fit a 32-bit signed size",
                          src.place());
     }
-    c.report.WriteLog("   Floordata size: " + std::to_string(bytes) + " bytes");
-    SectionBytes(src, words, 2, "floor data");
-    c.out.u32(words);
-    c.out.bytes(src.bytes(bytes));
+    if (!c.floorData) {
+        c.report.WriteLog("   Floordata size: " + std::to_string(bytes) + " bytes");
+        SectionBytes(src, words, 2, "floor data");
+        c.out.u32(words);
+        c.out.bytes(src.bytes(bytes));
+    } else {
+        // Rewritten for the target: the source's words are passed over.
+        c.report.WriteLog("   Floordata size: " + std::to_string(c.floorData->size() * 2) + " bytes");
+        src.skip(bytes);
+        c.out.u32(static_cast<std::uint32_t>(c.floorData->size()));
+        for (std::uint16_t w : *c.floorData) c.out.u16(w);
+    }
 
     c.report.WriteLog("Copying objects data");
     WriteMeshesWithCarried(c);

@@ -21,10 +21,15 @@ void GeometryPhase(Conversion& c);
 // Reads the source rooms and walks the base past its own. False when the walk found a damaged
 // TR5 room label and the conversion stops (the line is logged).
 bool ReadRoomsPhase(Conversion& c);
+// Rewrites the source's floor data for the target (TR5 targets keep it as it stands): the
+// sectors' indexes and heights in `c.rooms`, the words in `c.floorData`; logs what changed.
+// Reads at the floor data, where the room read left the geometry, without moving past it.
+void FloorDataPhase(Conversion& c);
 // Converts the rooms to the target's layout and writes the room block.
 void ConvertRooms(Conversion& c);
 void SaveConvertedRooms(Conversion& c);
-// Floor data from the source; meshes, animations, moveables and statics from the base.
+// Floor data from the source (as FloorDataPhase rewrote it); meshes, animations, moveables
+// and statics from the base.
 void ObjectBlockPhase(Conversion& c);
 // Sprite textures and sequences from the base.
 void SpritesPhase(Conversion& c);

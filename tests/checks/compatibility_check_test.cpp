@@ -57,22 +57,27 @@ const Case kCases[] = {
     {"erased static meshes (TR3, TR5 writers)",
      [](CheckPair& p) { p.source.rooms[0].staticMeshes[0].meshId = 999; }, {false, true}, kTr1Tr2,
      "1 room static mesh has no static mesh in the base level"},
-    {"monkey-swing ceiling", [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(19))}); }, {}, kTr1Tr2,
-     "1 floor data function the %g game does not know"},
-    {"triangulated floor", [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(7)), 0}); }, {}, kTr1Tr2,
-     "1 floor data function the %g game does not know"},
-    {"trigger triggerer (TR4 meaning)", [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(20))}); }, {},
-     kTr1ToTr3, "1 floor data function the %g game does not know"},
-    {"skeleton trigger type", [](CheckPair& p) { PointFirstSector(p.source, Trigger(13, 0, 1)); }, {}, kTr1ToTr3,
-     "1 trigger type the %g game does not know"},
-    {"antitrigger type", [](CheckPair& p) { PointFirstSector(p.source, Trigger(9, 0, 1)); }, {},
-     {LevelVersion::Tr1, LevelVersion::Tub}, "1 trigger type the %g game does not know"},
-    {"cut scene action", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 13, 0)); }, {}, kTr1ToTr3,
-     "1 trigger action the %g game does not know"},
-    {"flyby sequence", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 12, 0)); }, {}, kTr1ToTr3,
-     "1 trigger starts a flyby camera sequence, which the %g level does not carry"},
-    {"item past the erased items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {true, false},
-     kAll, "1 trigger names an item past the new level's item count (1)"},
+    // What the conversion rewrites or leaves out is not named: the check reads the floor data
+    // as the conversion writes it.
+    {"monkey-swing ceiling, left out", [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(19))}); },
+     {}, {}, ""},
+    {"triangulated floor, made a slope", [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(7)), 0}); },
+     {}, {}, ""},
+    {"trigger triggerer (TR4 meaning), left out",
+     [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(20))}); }, {}, {}, ""},
+    {"skeleton trigger type, a plain trigger", [](CheckPair& p) { PointFirstSector(p.source, Trigger(13, 0, 1)); },
+     {}, {}, ""},
+    {"antitrigger type, an antipad in TR1", [](CheckPair& p) { PointFirstSector(p.source, Trigger(9, 0, 1)); }, {},
+     {}, ""},
+    {"cut scene action, left out", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 13, 0)); }, {}, {}, ""},
+    {"flyby sequence, left out but in TR5", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 12, 0)); }, {},
+     {}, ""},
+    {"item past the erased items, its action left out but in TR5 (floor data as it stands)",
+     [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {true, false}, {LevelVersion::Tr5},
+     "1 trigger names an item past the new level's item count (1)"},
+    // What the rewrite keeps is still named.
+    {"item past the items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 40)); }, {}, kAll,
+     "1 trigger names an item past the new level's item count (6)"},
     {"item within the items", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 0, 3)); }, {}, {}, ""},
     {"camera past the cameras",
      [](CheckPair& p) {
@@ -115,6 +120,23 @@ TEST(CompatibilityCheck, EachFindingForEachTargetItAppliesTo) {
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].text, ForGame(c.expected, target));
         }
+    }
+}
+
+// Floor data the rewrite cannot read whole is kept as it stands, and named as such.
+TEST(CompatibilityCheck, DamagedFloorDataIsNamedAsItStands) {
+    for (LevelVersion target : kTargets) {
+        CheckPair p = CleanPair(target, 5);
+        PointFirstSector(p.source, {Function(7)});  // a triangle whose corner word is missing
+        std::vector<Finding> found = FindingsOf(p, target);
+        SCOPED_TRACE(std::string(VersionName(target)) + ":\n" + Lines(found));
+        std::vector<std::string> expected;
+        if (std::find(kTr1Tr2.begin(), kTr1Tr2.end(), target) != kTr1Tr2.end())
+            expected.push_back(ForGame("1 floor data function the %g game does not know", target));
+        expected.push_back("1 floor data entry ends past the floor data or in a function of unknown length");
+        std::vector<std::string> texts;
+        for (const Finding& f : found) texts.push_back(f.text);
+        EXPECT_EQ(texts, expected);
     }
 }
 

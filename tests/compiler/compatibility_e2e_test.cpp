@@ -44,7 +44,10 @@ TEST(CompatibilityInConversion, ACleanPairConvertsWithoutWarnings) {
     }
 }
 
-TEST(CompatibilityInConversion, EraseItemsLeavesTriggersNamingGoneItems) {
+// "Erase items" keeps the player alone: a trigger action naming an erased item is left out of
+// the floor data the conversion writes, so the check names nothing; a TR5 level keeps its floor
+// data as it stands, and the check names the action.
+TEST(CompatibilityInConversion, EraseItemsLeavesOutActionsNamingGoneItems) {
     for (const Target& t : kTargets) {
         SCOPED_TRACE(VersionName(t.version));
         ScratchFolder dir(std::string("check_erase_") + VersionName(t.version));
@@ -53,12 +56,17 @@ TEST(CompatibilityInConversion, EraseItemsLeavesTriggersNamingGoneItems) {
         PointFirstSector(p.source, Trigger(0, 0, 3));
         p.source.soundSources[0].soundId = 1000;  // past every sound map
         std::vector<std::string> lines = ConvertPair(p, t, dir, {.eraseItems = true});
-        ASSERT_EQ(WarningLines(lines), 2u);
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "Warning: 1 trigger names an item past the new level's item count (1): room 0 sector 0,0 "
-                            "(item 3)"),
-                  lines.end());
-        EXPECT_EQ(Summary(lines), "Compatibility check: 2 warnings");
+        const bool kept = t.version == LevelVersion::Tr5;
+        ASSERT_EQ(WarningLines(lines), kept ? 2u : 1u);
+        const bool named = std::find(lines.begin(), lines.end(),
+                                     "Warning: 1 trigger names an item past the new level's item count (1): room 0 "
+                                     "sector 0,0 (item 3)") != lines.end();
+        EXPECT_EQ(named, kept);
+        const bool logged = std::find(lines.begin(), lines.end(),
+                                      "Floor data: 1 action naming an item the new level does not hold left out (room 0 "
+                                      "sector 0,0)") != lines.end();
+        EXPECT_EQ(logged, !kept);
+        EXPECT_EQ(Summary(lines), kept ? "Compatibility check: 2 warnings" : "Compatibility check: 1 warning");
     }
 }
 

@@ -20,6 +20,9 @@ void GenerateRooms(Level& level, const GenOptions& o, Rng rng);
 void GenerateItems(Level& level, const GenOptions& o, Rng rng);         // items, AI objects
 void GenerateCameras(Level& level, const GenOptions& o, Rng rng);       // cameras, flyby cameras, sound sources
 void GenerateAnimatedTextures(Level& level, Rng rng);
+// TR4 with GenOptions::editorFloorData: the floor data the level editor writes, on the rooms'
+// inner sectors (after the items and cameras it names).
+void AddEditorFloorData(Level& level, Rng rng);
 void GenerateClassicTail(Level& level, Rng rng);                         // colour map, cinematic frames, demo data
 
 // Total texture pages the object textures may use.

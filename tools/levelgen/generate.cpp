@@ -46,6 +46,7 @@ Level Generate(const GenOptions& o) {
     GenerateCameras(level, o, part(12));
     GenerateAnimatedTextures(level, part(13));
     GenerateClassicTail(level, part(14));
+    if (o.editorFloorData) AddEditorFloorData(level, part(16));
 
     Rng misc = part(15);
     level.levelDataLead = static_cast<std::uint32_t>(misc.next());

@@ -46,6 +46,11 @@ struct GenOptions {
     bool tr5GameRoomLayout = false;  // TR5: no filler bytes after each room's vertices, as the game writes
     int soundMapEntries = 0;  // TR4/TR5: 0 the game's 370 or 450; more for a map as long as TRNG levels hold
     int trngDataBytes = 0;    // TR4: the TRNG block at the end of the file, its trailer included (>= 10); 0 none
+    // TR4: every inner sector takes floor data as the level editor writes it, one kind after
+    // another: split and open-triangle floors and ceilings, climb, monkey swing, trigger
+    // triggerer, beetle, and triggers of every type 0-16 with camera, look-at, flyby and
+    // cut-scene actions.
+    bool editorFloorData = false;
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets

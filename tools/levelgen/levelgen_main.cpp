@@ -1,6 +1,6 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT
+//            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -18,13 +18,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] [--tr5-game-rooms] [--sound-map N] [--trng-data N] OUT\n"
+    "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
     "as the game does: nothing after each room's vertices. --sound-map N gives a TR4 or TR5 level\n"
     "a sound map of N entries (levels built with TRNG hold more than the game's); --trng-data N\n"
-    "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n";
+    "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n"
+    "--editor-floor-data gives a TR4 level's inner sectors the floor data the level editor writes:\n"
+    "split and open-triangle floors and ceilings, climb and monkey sectors, every trigger type,\n"
+    "camera, flyby and cut-scene actions.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--tr5-game-rooms") {
             options.tr5GameRoomLayout = true;
+        } else if (arg == "--editor-floor-data") {
+            options.editorFloorData = true;
         } else if (arg.starts_with("--")) {
             if (i + 1 >= argc) return Fail("missing value after " + std::string(arg));
             const std::string_view value = argv[++i];

@@ -1,0 +1,53 @@
+#include "checks/engine_limits.h"
+#include "checks/item_index_map.h"
+#include "compiler/phases.h"
+#include "rooms/floor_data_rewrite.h"
+#include "support/byte_reader.h"
+
+namespace vosk {
+
+namespace {
+
+// The source's floor data words where the geometry reader stands; nothing when its count does
+// not fit the bytes left, which the object block phase then reports as it copies it.
+std::optional<std::vector<std::uint16_t>> PeekFloorData(const ByteReader& geo) {
+    if (geo.remaining() < 4) return std::nullopt;
+    const std::uint8_t* at = geo.data().data() + geo.pos();
+    const std::uint64_t count = LoadU32(at);
+    if (count * 2 > geo.remaining() - 4) return std::nullopt;
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = LoadU16(at + 4 + 2 * i);
+    return words;
+}
+
+// The numbering trigger actions follow: the check's, when both levels walked.
+std::vector<std::int32_t> ItemIndexMap(const Conversion& c) {
+    if (!c.sourceMap || !c.baseMap) return {};
+    return ItemIndexMapFor({*c.sourceMap, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
+                            c.options.eraseStaticMeshes});
+}
+
+}  // namespace
+
+void FloorDataPhase(Conversion& c) {
+    if (c.target == LevelVersion::Tr5) return;  // the TR5 game reads every TR4 function
+    std::optional<std::vector<std::uint16_t>> words = PeekFloorData(c.geo());
+    if (!words) return;
+
+    std::vector<PlacedSector> sectors;
+    for (std::size_t r = 0; r < c.rooms.Rooms.size(); ++r) {
+        const Tr4Room& room = c.rooms.Rooms[r];
+        const std::size_t rows = room.NumZSectors > 0 ? static_cast<std::size_t>(room.NumZSectors) : 1;
+        for (std::size_t k = 0; k < room.Sectors.size(); ++k)
+            sectors.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(k / rows),
+                               static_cast<std::uint16_t>(k % rows), room.Sectors[k]});
+    }
+    FloorDataRewrite rewrite = RewriteFloorData(c.target, *words, sectors, ItemIndexMap(c));
+    std::size_t k = 0;
+    for (Tr4Room& room : c.rooms.Rooms)
+        for (RoomSector& s : room.Sectors) s = rewrite.sectors[k++];
+    for (const std::string& line : FloorDataChangeLines(rewrite, GameName(c.target))) c.report.WriteLog(line);
+    c.floorData = std::move(rewrite.words);
+}
+
+}  // namespace vosk

@@ -1,0 +1,187 @@
+// Floor data as the TR4 level editor writes it (GenOptions::editorFloorData): every inner sector
+// of every room gets one kind in turn: triangle-split floors and ceilings with their corner
+// heights, triangles open to the room below or above, kill, climb, monkey-swing,
+// trigger-triggerer and beetle sectors, plain slopes, and triggers of every type 0 to 16 with
+// object, camera, look-at, flyby, cut-scene and other actions.
+
+#include <algorithm>
+#include <array>
+
+#include "tools/levelgen/gen_parts.h"
+
+namespace vosk::gen::detail {
+
+namespace {
+
+constexpr std::uint16_t kEnd = 0x8000;
+
+// One triangle as TOMB4's GetHeight / GetCeiling reads it: the corner nibbles its two tilts
+// subtract, and a corner of it (dx, dz in sectors) its height step is measured at.
+struct TriangleRule {
+    int zA, zB;  // tilt along z: nibble zA minus nibble zB
+    int xA, xB;  // tilt along x
+    int cornerX, cornerZ;
+    int shift;   // where its height step sits in the function word
+};
+
+// Floors: the nibbles hold corner heights above the sector's floor, t1 at (0,0), t0 at (1,0),
+// t3 at (1,1), t2 at (0,1). Ceilings: depths below the sector's ceiling, n2 at (0,0), n3 at
+// (1,0), n0 at (1,1), n1 at (0,1) (GetCeiling negates them).
+constexpr std::array<std::array<TriangleRule, 2>, 4> kRules{{
+    {{{3, 0, 3, 2, 1, 1, 5}, {2, 1, 0, 1, 0, 0, 10}}},   // floors 7, 11, 12
+    {{{3, 0, 0, 1, 1, 0, 5}, {2, 1, 3, 2, 0, 1, 10}}},   // floors 8, 13, 14
+    {{{2, 1, 3, 2, 0, 0, 10}, {3, 0, 0, 1, 1, 1, 5}}},   // ceilings 9, 15, 16
+    {{{2, 1, 0, 1, 0, 1, 10}, {3, 0, 3, 2, 1, 0, 5}}},   // ceilings 10, 17, 18
+}};
+
+int RuleOf(int function) {
+    if (function == 7 || function == 11 || function == 12) return 0;
+    if (function == 8 || function == 13 || function == 14) return 1;
+    if (function == 9 || function == 15 || function == 16) return 2;
+    return 3;
+}
+
+bool IsCeiling(int function) { return function == 9 || function == 10 || function >= 15; }
+
+// A function word and its corner word for corner heights (floors: up; ceilings: down), in
+// clicks, at (0,0), (1,0), (1,1), (0,1). The height steps put each triangle's plane through
+// its corners, so the two triangles meet along the diagonal.
+std::array<std::uint16_t, 2> Triangles(int function, std::array<int, 4> corner) {
+    const bool ceiling = IsCeiling(function);
+    std::array<int, 4> nibble{};  // the four corner values in nibble order
+    if (ceiling) {
+        nibble = {corner[2], corner[3], corner[0], corner[1]};
+    } else {
+        nibble = {corner[1], corner[0], corner[3], corner[2]};
+    }
+    const auto at = [&](int x, int z) { return corner[static_cast<std::size_t>(z == 0 ? x : 3 - x)]; };
+    int word = function;
+    for (const TriangleRule& r : kRules[static_cast<std::size_t>(RuleOf(function))]) {
+        const int sign = ceiling ? -1 : 1;  // GetCeiling reads the nibbles negated
+        const int alongZ = sign * (nibble[static_cast<std::size_t>(r.zA)] - nibble[static_cast<std::size_t>(r.zB)]);
+        const int alongX = sign * (nibble[static_cast<std::size_t>(r.xA)] - nibble[static_cast<std::size_t>(r.xB)]);
+        const int c = at(r.cornerX, r.cornerZ);
+        // Floors: y = floor + step + max(0,z) + max(0,x) - z*dz - x*dx, the corner at floor - c.
+        // Ceilings: y = ceiling + step - max(0,z) + min(0,x) + z*dz - x*dx, the corner at ceiling + c.
+        const int step = ceiling ? c + std::max(0, alongZ) - std::min(0, alongX) - alongZ * r.cornerZ + alongX * r.cornerX
+                                 : -c - std::max(0, alongZ) - std::max(0, alongX) + alongZ * r.cornerZ + alongX * r.cornerX;
+        word |= (step & 0x1F) << r.shift;
+    }
+    const auto corners = static_cast<std::uint16_t>(nibble[0] | (nibble[1] << 4) | (nibble[2] << 8) | (nibble[3] << 12));
+    return {static_cast<std::uint16_t>(word), corners};
+}
+
+// Corner heights the editor makes of a diagonal slope: one corner raised, or a plane of one or
+// two clicks per sector.
+std::array<int, 4> Corners(Rng& rng) {
+    std::array<int, 4> c{};
+    if (rng.chance(50)) {
+        c[static_cast<std::size_t>(rng.irange(0, 3))] = rng.irange(1, 2);
+    } else {
+        const int x = rng.irange(0, 2), z = rng.irange(0, 2);
+        c = {0, x, x + z, z};
+    }
+    return c;
+}
+
+struct Writer {
+    std::vector<std::uint16_t>& fd;
+    Level& level;
+    Rng& rng;
+
+    int item() { return rng.irange(0, std::max(1, static_cast<int>(level.items.size())) - 1); }
+    std::uint16_t action(int type, int value) { return static_cast<std::uint16_t>((type << 10) | (value & 0x3FF)); }
+
+    // A trigger of `type` with a few actions, the end bit on the last word.
+    void trigger(int type, bool last) {
+        fd.push_back(static_cast<std::uint16_t>(4 | (type << 8) | (last ? kEnd : 0)));
+        fd.push_back(static_cast<std::uint16_t>(0x3E00 | rng.irange(0, 5)));  // mask, timer
+        if (type == 2 || type == 3 || type == 4) fd.push_back(action(0, item()));  // the switch, keyhole, pick-up
+        std::vector<std::uint16_t> words{action(0, item())};
+        switch (type % 4) {
+            case 0:
+                words.push_back(action(1, rng.irange(0, std::max(1, static_cast<int>(level.cameras.size())) - 1)));
+                words.push_back(static_cast<std::uint16_t>(rng.irange(0, 8)));  // camera timer, once, glide
+                words.push_back(action(6, item()));
+                break;
+            case 1:
+                words.push_back(action(12, rng.irange(0, 2)));  // flyby sequence, then its word
+                words.push_back(static_cast<std::uint16_t>(rng.chance(50) ? 0x0100 : 0));
+                break;
+            case 2: words.push_back(action(13, rng.irange(1, 30))); break;  // a cut scene
+            default:
+                words.push_back(action(9, rng.irange(0, 40)));  // a flip effect
+                words.push_back(action(11, 0));                 // TR2's body bag
+                break;
+        }
+        words.back() |= kEnd;
+        fd.insert(fd.end(), words.begin(), words.end());
+    }
+};
+
+}  // namespace
+
+void AddEditorFloorData(Level& level, Rng rng) {
+    if (level.version != LevelVersion::Tr4 || level.rooms.empty()) return;
+    Writer w{level.floorData, level, rng};
+    const int rooms = static_cast<int>(level.rooms.size());
+    int kind = 0;
+    for (int r = 0; r < rooms; ++r) {
+        Room& room = level.rooms[static_cast<std::size_t>(r)];
+        for (int sx = 1; sx + 1 < room.numXSectors; ++sx)
+            for (int sz = 1; sz + 1 < room.numZSectors; ++sz, ++kind) {
+                RoomSector& s = room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)];
+                s.floor = static_cast<std::int8_t>(room.yBottom / 256);
+                s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
+                s.floorDataIndex = static_cast<std::uint16_t>(level.floorData.size());
+                auto& fd = level.floorData;
+                const int k = kind % 34;
+                if (k < 5) {  // split floor, split ceiling, or both
+                    if (k != 2 && k != 3) {
+                        const auto t = Triangles(k == 1 ? 8 : 7, Corners(rng));
+                        fd.insert(fd.end(), {t[0], t[1]});
+                    }
+                    if (k >= 2) {
+                        const auto t = Triangles(k == 2 ? 9 : 10, Corners(rng));
+                        fd.insert(fd.end(), {t[0], t[1]});
+                    }
+                    w.trigger(0, true);  // the trigger ends the entry
+                    continue;
+                }
+                if (k >= 5 && k <= 12) {  // a triangle open to the room below (11-14) or above (15-18)
+                    const int f = 6 + k;
+                    const bool below = f <= 14;
+                    const auto t = Triangles(f, Corners(rng));
+                    fd.insert(fd.end(), {static_cast<std::uint16_t>(t[0] | kEnd), t[1]});
+                    (below ? s.roomBelow : s.roomAbove) = static_cast<std::uint8_t>((r + 1) % rooms);
+                    continue;
+                }
+                if (k == 13) {  // a deadly floor by climbable walls on two sides, and a trigger
+                    fd.push_back(5);
+                    fd.push_back(static_cast<std::uint16_t>(6 | 0x0300));
+                    w.trigger(16, true);
+                    continue;
+                }
+                if (k == 14) {  // monkey swing and its trigger
+                    fd.push_back(19);
+                    w.trigger(12, true);
+                    continue;
+                }
+                if (k == 15) {  // a trigger triggerer's trigger, then a beetle floor
+                    fd.push_back(20);
+                    w.trigger(0, false);
+                    fd.push_back(static_cast<std::uint16_t>(21 | kEnd));
+                    continue;
+                }
+                if (k == 16) {  // plain floor and ceiling slopes
+                    const auto floorTilt = static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF);
+                    const auto ceilingTilt = static_cast<std::uint16_t>((rng.irange(-2, 2) & 0xFF) << 8);
+                    fd.insert(fd.end(), {2, floorTilt, static_cast<std::uint16_t>(3 | kEnd), ceilingTilt});
+                    continue;
+                }
+                w.trigger(k - 17, true);  // types 0 to 16
+            }
+    }
+}
+
+}  // namespace vosk::gen::detail
