@@ -1,8 +1,9 @@
 #include "support/command_help.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/console_text.h"
 
 #ifndef VOSK_VERSION
 #error "the build defines VOSK_VERSION"
@@ -24,14 +25,13 @@ std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::s
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            PrintText(stdout, usage);
             return 0;
         }
     }
     // Only alone: levelgen also takes "--version NAME" for the version of the level it writes.
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        const std::string line = std::string(program) + " " + std::string(ProjectVersion()) + "\n";
-        std::fputs(line.c_str(), stdout);
+        PrintText(stdout, std::string(program) + " " + std::string(ProjectVersion()) + "\n");
         return 0;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/console_text.h"
 #include "support/errors.h"
 #include "support/file_names.h"
 
@@ -39,15 +40,11 @@ void LogFileSink::writeLine(std::string_view line) {
 }
 
 void StreamSink::OnLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), lines_);
-    std::fputc('\n', lines_);
-    std::fflush(lines_);
+    PrintText(lines_, std::string(line) + "\n");
 }
 
 void StreamSink::OnMessage(std::string_view title, std::string_view text) {
-    std::fprintf(messages_, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    std::fflush(messages_);
+    PrintText(messages_, std::string(title) + ": " + std::string(text) + "\n");
 }
 
 std::vector<std::string> RecordingSink::messagesOnly() const {

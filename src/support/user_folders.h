@@ -13,6 +13,15 @@
 
 namespace vosk {
 
+// The user's folders as the help names them on this system.
+#ifdef _WIN32
+inline constexpr const char* kStateFolderHelp = "%LOCALAPPDATA%\\vosk";
+inline constexpr const char* kConfigFolderHelp = "%LOCALAPPDATA%\\vosk";
+#else
+inline constexpr const char* kStateFolderHelp = "$XDG_STATE_HOME/vosk or ~/.local/state/vosk";
+inline constexpr const char* kConfigFolderHelp = "$XDG_CONFIG_HOME/vosk or ~/.config/vosk";
+#endif
+
 // Reads one environment variable; nothing when it is unset. Tests pass their own table.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 

@@ -77,6 +77,39 @@ TEST(BatchFile, SourcePathCannotRunAnotherCommand) {
     EXPECT_FALSE(BatchFileText("a.tom\r\nformat c:", 0));
 }
 
+// The bytes the command interpreter reads: the OEM code page where every letter fits (the
+// eight lines as they are), otherwise UTF-8 between a switch to it and a switch back that
+// keeps the level compiler's status.
+TEST(BatchFile, BytesAreInTheCodePageTheInterpreterReads) {
+    auto lines = [](const std::string& source, const std::string& status) {
+        return "@echo off\r\n" + status.substr(0, status.find('|')) +
+               "echo Kessrin beta\r\necho Created by Brenwick\r\necho.\r\necho Building TR4 level...\r\n"
+               "tom2pc.exe " + source + "\r\necho Building destination level...\r\nconvert.exe 0 %ERRORLEVEL%\r\n" +
+               status.substr(status.find('|') + 1);
+    };
+    struct Case {
+        const char* what;
+        std::string source;    // the source box, UTF-8
+        unsigned oemCodePage;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"ASCII", "C:\\maps\\castle.tom", 437, lines("C:\\maps\\castle.tom", "|")},
+             Case{"letters 437 holds", "C:\\cartes \xC3\xA9t\xC3\xA9\\ch\xC3\xA2teau.tom", 437,
+                  lines("\"C:\\cartes \x82t\x82\\ch\x83teau.tom\"", "|")},
+             Case{"a letter 437 lacks", "C:\\maps\\\xD0\x96.tom", 437,
+                  lines("C:\\maps\\\xD0\x96.tom", "chcp 65001 >nul\r\n|chcp 437 >nul & exit /b %ERRORLEVEL%\r\n")},
+             Case{"a letter of 1252 but not of 437", "C:\\maps\\\xC3\xB8.tom", 437,
+                  lines("C:\\maps\\\xC3\xB8.tom", "chcp 65001 >nul\r\n|chcp 437 >nul & exit /b %ERRORLEVEL%\r\n")},
+             Case{"the code page put back is the one given", "C:\\\xD0\x96.tom", 1252,
+                  lines("C:\\\xD0\x96.tom", "chcp 65001 >nul\r\n|chcp 1252 >nul & exit /b %ERRORLEVEL%\r\n")},
+         }) {
+        std::optional<std::string> text = BatchFileText(c.source, 0);
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(BatchFileBytes(*text, c.oemCodePage), c.expected) << c.what;
+    }
+}
+
 TEST(CommandLine, IndexIsTheLeadingNumber) {
     struct Case {
         const char* text;

@@ -1,7 +1,8 @@
 // The window's room-file build with a real Windows program: a stand-in for the editor's room
 // compiler, built with mingw-w64 when the test runs, started through wine from the editor's
 // folder; the conversion then reads the level it wrote into DATA. The batch file "Build BAT"
-// writes, run by wine's command interpreter, hands the compiler's status on.
+// writes, run by wine's command interpreter, hands the compiler a room file in a folder named
+// with an accented letter, letter for letter, and the compiler's status on.
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -44,11 +45,15 @@ bool BuildWindowsProgram(const std::filesystem::path& exe, const QString& source
     return true;
 }
 
-// An editor's folder with the stand-in compiler, a room file (holding a TR4 level) and a base.
+// An editor's folder with the stand-in compiler, a room file (holding a TR4 level) and a base
+// in the folder `mapsName`.
 struct EditorSetup {
+    explicit EditorSetup(const char* mapsName = "maps") : maps(root / mapsName) {}
+
     QTemporaryDir dir;
     std::filesystem::path root{dir.path().toStdString()};
-    std::filesystem::path files = root / "program", trle = root / "trle", maps = root / "maps";
+    std::filesystem::path files = root / "program", trle = root / "trle";
+    std::filesystem::path maps;
     std::filesystem::path room, base;
 
     bool make() {
@@ -135,11 +140,12 @@ void RoomCompilerWineTest::roomFileIsCompiledByAWindowsProgramThroughWine() {
     QVERIFY(dialogs.messages.empty());
 }
 
-// The batch file "Build BAT" writes, run by wine's command interpreter: its last line hands the
-// stand-in compiler's status to the level compiler (here a program that records its
+// The batch file "Build BAT" writes, run by wine's command interpreter: the stand-in compiler
+// gets the room file in "cartes é" letter for letter (a misspelt path fails the compile), its
+// last line hands the compiler's status to the level compiler (here a program that records its
 // arguments), and `convert` given those arguments converts only after a compile that worked.
 void RoomCompilerWineTest::batchFilePassesTheCompilersStatusOn() {
-    EditorSetup e;
+    EditorSetup e("cartes \xC3\xA9");
     QVERIFY(e.make());
     const std::filesystem::path recorderSource = e.root / "record.c";
     std::ofstream(recorderSource) << "#include <stdio.h>\n"

@@ -150,6 +150,106 @@ TEST(SettingsFile, TheListHoldsAtMost255Levels) {
     EXPECT_EQ(EncodeSettings(s)[4], 255);
 }
 
+// A file an older program wrote on Windows: its paths in the ANSI code page, here made by hand
+// at the fields' offsets (one entry: source at 5, base at 261, new at 517, name at 773; the
+// folder at 1298), each padded with blanks.
+std::vector<std::uint8_t> AnsiFile(const std::string& source, const std::string& folder) {
+    std::vector<std::uint8_t> bytes = {0xCD, 0x00, 0x00, 0xCD, 1};
+    auto field = [&](const std::string& text) {
+        std::string padded = text;
+        padded.resize(256, ' ');
+        bytes.insert(bytes.end(), padded.begin(), padded.end());
+    };
+    field(source);
+    field("C:\\TR3\\jungle.tr2");
+    field("C:\\out\\ch\xE2teau.tr2");  // château
+    field("Ch\xE2teau");
+    bytes.insert(bytes.end(), 12, 0);  // options
+    bytes.push_back(0);                // UV range
+    bytes.insert(bytes.end(), 256, 0); // reserved
+    field(folder);
+    return bytes;
+}
+
+std::string FieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + 256));
+}
+
+TEST(SettingsFile, PathsThatAreNotUtf8AreReadInTheAnsiCodePage) {
+    const std::vector<std::uint8_t> file = AnsiFile("C:\\TRLE\\maps\\\xE9t\xE9.tom", "C:\\TRLE");
+    ASSERT_EQ(file.size(), 5u + 1293u + 256u);
+    std::optional<Settings> s = DecodeSettings(file, kWesternAnsiCodePage);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->TextCodePage, kWesternAnsiCodePage);
+    EXPECT_EQ(ShownText(s->Levels[0].SourcePath), "C:\\TRLE\\maps\\\xC3\xA9t\xC3\xA9.tom");  // été
+    EXPECT_EQ(ShownText(s->Levels[0].NewPath), "C:\\out\\ch\xC3\xA2teau.tr2");
+    EXPECT_EQ(ShownText(s->Levels[0].Name), "Ch\xC3\xA2teau");
+    EXPECT_EQ(ShownText(s->TrleFolder), "C:\\TRLE");
+    // Saved unchanged, the file comes back byte for byte.
+    EXPECT_EQ(EncodeSettings(*s), file);
+
+    // The system's own ANSI code page is the one used: in 437, 0xE9 is a capital theta.
+    std::optional<Settings> other = DecodeSettings(file, kUsOemCodePage);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(ShownText(other->Levels[0].SourcePath), "C:\\TRLE\\maps\\\xCE\x98t\xCE\x98.tom");
+    EXPECT_EQ(EncodeSettings(*other), file);
+
+    // UTF-8 paths stay UTF-8, whatever the ANSI code page.
+    Settings asUtf8 = *s;
+    asUtf8.TextCodePage = kUtf8CodePage;
+    const std::vector<std::uint8_t> utf8 = EncodeSettings(asUtf8);
+    EXPECT_TRUE(FieldAt(utf8, 5).starts_with("C:\\TRLE\\maps\\\xC3\xA9t\xC3\xA9.tom"));
+    std::optional<Settings> back = DecodeSettings(utf8, kWesternAnsiCodePage);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->TextCodePage, kUtf8CodePage);
+    EXPECT_EQ(ShownText(back->Levels[0].SourcePath), ShownText(s->Levels[0].SourcePath));
+}
+
+TEST(SettingsFile, ASaveKeepsTheAnsiCodePageWhileEveryPathFitsIt) {
+    const std::vector<std::uint8_t> file = AnsiFile("C:\\maps\\\xE9t\xE9.tom", "C:\\TRLE");
+    std::optional<Settings> s = DecodeSettings(file, kWesternAnsiCodePage);
+    ASSERT_TRUE(s);
+
+    // A new path whose letters 1252 holds: the file stays in 1252, the other fields as they were.
+    SetFixedText(s->Levels[0].BasePath, "C:\\TR3\\M\xC3\xBCnchen.tr2");  // München
+    std::vector<std::uint8_t> kept = EncodeSettings(*s);
+    ASSERT_EQ(kept.size(), file.size());
+    std::string munich = "C:\\TR3\\M\xFCnchen.tr2";
+    munich.resize(256, ' ');
+    EXPECT_EQ(FieldAt(kept, 261), munich);
+    for (std::size_t offset : {5u, 517u, 773u, 1298u}) EXPECT_EQ(FieldAt(kept, offset), FieldAt(file, offset)) << offset;
+
+    // A path with a letter 1252 does not hold: the whole file goes to UTF-8, every letter kept.
+    SetFixedText(s->Levels[0].NewPath, "C:\\out\\\xD0\x96.tr2");  // Ж
+    std::vector<std::uint8_t> utf8 = EncodeSettings(*s);
+    ASSERT_EQ(utf8.size(), file.size());
+    EXPECT_TRUE(FieldAt(utf8, 5).starts_with("C:\\maps\\\xC3\xA9t\xC3\xA9.tom"));
+    EXPECT_TRUE(FieldAt(utf8, 261).starts_with("C:\\TR3\\M\xC3\xBCnchen.tr2"));
+    EXPECT_TRUE(FieldAt(utf8, 517).starts_with("C:\\out\\\xD0\x96.tr2"));
+    std::string name = "Ch\xC3\xA2teau";
+    name.resize(256, ' ');
+    EXPECT_EQ(FieldAt(utf8, 773), name);
+    std::optional<Settings> back = DecodeSettings(utf8, kWesternAnsiCodePage);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->TextCodePage, kUtf8CodePage);
+    EXPECT_EQ(ShownText(back->Levels[0].NewPath), "C:\\out\\\xD0\x96.tr2");
+}
+
+TEST(SettingsFile, AFullAnsiFieldGoingToUtf8IsCutAtTheFieldsEnd) {
+    // 256 accented letters: 512 bytes in UTF-8, of which 128 letters fit the field.
+    std::optional<Settings> s = DecodeSettings(AnsiFile(std::string(256, '\xE9'), "C:\\TRLE"), kWesternAnsiCodePage);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Levels[0].SourcePath.size(), 512u);
+    SetFixedText(s->Levels[0].Name, "\xD0\x96");
+    std::vector<std::uint8_t> utf8 = EncodeSettings(*s);
+    ASSERT_EQ(utf8.size(), 5u + 1293u + 256u);
+    std::string expected;
+    for (int i = 0; i < 128; ++i) expected += "\xC3\xA9";
+    EXPECT_EQ(FieldAt(utf8, 5), expected);
+    EXPECT_TRUE(FieldAt(utf8, 1298).starts_with("C:\\TRLE "));
+}
+
 TEST(FixedText, LongTextIsCutAt256AndNeverInsideACharacter) {
     FixedText f{};
     SetFixedText(f, std::string(300, 'a'));

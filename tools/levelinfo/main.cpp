@@ -16,6 +16,7 @@
 #include "support/binary_file.h"
 #include "tools/levelinfo/print_limits.h"
 #include "support/command_help.h"
+#include "support/console_text.h"
 #include "support/file_names.h"
 #include "support/program_arguments.h"
 #include "tools/levelinfo/print_map.h"
@@ -51,6 +52,7 @@ std::optional<std::uint32_t> RoomNumber(const char* text) {
 
 int main(int argc, char** argv) {
     const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "levelinfo");
+    const vosk::ConsoleStreams console;
     if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     const char* path = nullptr;
     bool json = false;

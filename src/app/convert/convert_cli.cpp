@@ -18,6 +18,7 @@
 #include "compiler/convert_level.h"
 #include "compiler/texture_optimiser.h"
 #include "support/command_help.h"
+#include "support/console_text.h"
 #include "support/errors.h"
 #include "support/file_names.h"
 #include "support/log_sinks.h"
@@ -33,9 +34,7 @@ namespace fs = std::filesystem;
 class LineSink : public vosk::LogSink {
 public:
     void OnLine(std::string_view line) override {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        vosk::PrintText(stdout, std::string(line) + "\n");
     }
 };
 
@@ -51,15 +50,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto parsed = vosk::ParseConvertCliArgs(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), vosk::ConvertCliUsage(name).c_str());
+        vosk::PrintText(stderr, name + ": " + error + "\n" + vosk::ConvertCliUsage(name));
         return 2;
     }
     const bool roomFile = !vosk::IsTr4SourcePath(parsed->source);
     if (roomFile && parsed->editorFolder.empty()) {
-        std::fprintf(stderr,
-                     "%s: '%s' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
-                     "by the level editor's tom2pc.exe: name the editor's folder with --editor-folder DIR.\n",
-                     name.c_str(), parsed->source.c_str());
+        vosk::PrintText(stderr, name + ": '" + parsed->source +
+                                    "' does not end in TR4. A room file (.tom) is first compiled into a TR4 level "
+                                    "by the level editor's tom2pc.exe: name the editor's folder with --editor-folder DIR.\n");
         return 2;
     }
     const fs::path programFolder = vosk::ProgramFolder();
@@ -83,7 +81,7 @@ int main(int argc, char** argv) {
         auto compiled = vosk::CompileRoomFile(absolute(vosk::PathFromUtf8(parsed->editorFolder)),
                                               vosk::Utf8FromPath(absolute(source)), log);
         if (!compiled.level) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), compiled.failure.c_str());
+            vosk::PrintText(stderr, name + ": " + compiled.failure + "\n");
             return false;
         }
         source = *compiled.level;
@@ -116,20 +114,20 @@ int main(int argc, char** argv) {
             if (!check->passed()) {
                 log.removeSink(file);
                 if (check->run)
-                    std::fprintf(stderr, "%s: the compatibility check found %zu warning(s); no level written\n",
-                                 name.c_str(), check->warnings);
+                    vosk::PrintText(stderr, name + ": the compatibility check found " + std::to_string(check->warnings) +
+                                                " warning(s); no level written\n");
                 else
-                    std::fprintf(stderr, "%s: the compatibility check could not run; no level written\n", name.c_str());
+                    vosk::PrintText(stderr, name + ": the compatibility check could not run; no level written\n");
                 return kCheckFound;
             }
         }
         vosk::ConvertResult result = vosk::ConvertLevel(source, base, vosk::PathFromUtf8(parsed->newLevel), options, log);
         log.removeSink(file);
         if (result.outcome == vosk::ConvertOutcome::Done) return 0;
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), result.message.c_str());
+        vosk::PrintText(stderr, name + ": " + result.message + "\n");
         return result.outcome == vosk::ConvertOutcome::EarlyExit ? 3 : 4;
     } catch (const vosk::LevelError& e) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        vosk::PrintText(stderr, name + ": " + e.what() + "\n");
         return 4;
     }
 }

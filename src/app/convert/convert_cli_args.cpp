@@ -4,6 +4,7 @@
 
 #include "support/file_names.h"
 #include "support/text.h"
+#include "support/user_folders.h"
 
 namespace vosk {
 
@@ -23,7 +24,10 @@ std::string ConvertCliUsage(const std::string& name) {
         const char* spelling;
         const char* meaning;
     };
-    static constexpr OptionHelp kOptions[] = {
+    const std::string workDirHelp =
+        std::string("folder for vosk.log and the work files (default: beside this program when its folder "
+                    "is writable, else ") + kStateFolderHelp + ")";
+    const OptionHelp kOptions[] = {
         {"--erase-items", "leave the source level's items out of the new level"},
         {"--erase-statics", "leave the source rooms' static meshes out"},
         {"--optimize", "start toptimizer.exe (kept beside this program) on the new level"},
@@ -33,8 +37,7 @@ std::string ConvertCliUsage(const std::string& name) {
         {"--weather N", "TR5 weather, 0 to 2"},
         {"--uv N", "TR5 UV range, 0 to 255"},
         {"--editor-folder DIR", "the level editor's folder: its tom2pc.exe compiles a room-file SOURCE first"},
-        {"--work-dir DIR", "folder for vosk.log and the work files (default: beside this program when its folder "
-                           "is writable, else $XDG_STATE_HOME/vosk or ~/.local/state/vosk)"},
+        {"--work-dir DIR", workDirHelp.c_str()},
         {"--threads N", "threads that pack TR5 texture pages, 0 to 256 (default 0: one per core)"},
         {"--check-only", "run the compatibility check only and write nothing (NEW may be left out)"},
         {"--strict", "convert only when the compatibility check runs and finds nothing"},

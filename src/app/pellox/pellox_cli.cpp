@@ -17,6 +17,7 @@
 #include "app/pellox/preview_command.h"
 #include "render/picture_size.h"
 #include "support/command_help.h"
+#include "support/console_text.h"
 #include "support/file_names.h"
 #include "support/log.h"
 #include "support/log_sinks.h"
@@ -54,8 +55,7 @@ std::string UsageText(const std::string& name) {
 }
 
 int Usage(const std::string& name, const char* problem) {
-    if (problem) std::fprintf(stderr, "%s: %s\n", name.c_str(), problem);
-    std::fputs(UsageText(name).c_str(), stderr);
+    vosk::PrintText(stderr, (problem ? name + ": " + problem + "\n" : std::string()) + UsageText(name));
     return 2;
 }
 
@@ -63,9 +63,9 @@ int Check(const std::string& name, const std::string& path, vosk::Log& log) {
     std::optional<vosk::WadContents> wad = vosk::ReadWad(path, log);
     if (!wad) return 1;
     std::vector<std::string> problems = vosk::CheckWadContents(*wad);
-    for (const auto& p : problems) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
+    for (const auto& p : problems) vosk::PrintText(stderr, name + ": " + p + "\n");
     // Damaged records the readers clamp or skip are told, but leave the set usable.
-    for (const auto& w : vosk::DamagedAnimations(*wad)) std::fprintf(stderr, "%s: %s\n", name.c_str(), w.c_str());
+    for (const auto& w : vosk::DamagedAnimations(*wad)) vosk::PrintText(stderr, name + ": " + w + "\n");
     return problems.empty() ? 0 : 1;
 }
 
@@ -108,6 +108,7 @@ bool Given(const std::vector<std::string>& given, const char* option) {
 
 int main(int argc, char** argv) {
     const std::string name = vosk::CommandName(argc > 0 ? argv[0] : nullptr, "pellox-cli");
+    const vosk::ConsoleStreams console;  // the picture's progress goes to std::cerr
     if (auto status = vosk::AnswerHelpOrVersion(argc, argv, name, UsageText(name))) return *status;
     std::vector<std::string> positional;
     std::string workDir;

@@ -1,5 +1,7 @@
 #include "app/convert/gui/batch_file.h"
 
+#include "support/code_pages.h"
+
 namespace vosk::gui {
 
 std::optional<std::string> QuoteBatchArgument(std::string_view path) {
@@ -36,6 +38,16 @@ std::optional<std::string> BatchFileText(std::string_view sourceBox, int selecte
         text += "\r\n";
     }
     return text;
+}
+
+std::string BatchFileBytes(std::string_view text, unsigned oemCodePage) {
+    if (std::optional<std::string> oem = CodePageFromUtf8(text, oemCodePage)) return *oem;
+    // "%ERRORLEVEL%" is expanded when the line is read, before chcp runs: the batch file ends
+    // with the level compiler's status, as the eight lines alone do.
+    const std::size_t firstLineEnd = text.find("\r\n") + 2;
+    return std::string(text.substr(0, firstLineEnd)) + kUtf8ConsoleLine + "\r\n" +
+           std::string(text.substr(firstLineEnd)) + "chcp " + std::to_string(oemCodePage) +
+           " >nul & exit /b %ERRORLEVEL%\r\n";
 }
 
 }  // namespace vosk::gui

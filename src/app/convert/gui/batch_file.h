@@ -30,4 +30,14 @@ inline constexpr const char* kCompilerStatusArgument = "%ERRORLEVEL%";
 std::optional<std::string> BatchFileText(std::string_view sourceBox, int selectedIndex,
                                          std::string_view compiler = kDefaultCompilerCommand);
 
+// The console switches to UTF-8 with this line, for text the OEM code page cannot hold.
+inline constexpr const char* kUtf8ConsoleLine = "chcp 65001 >nul";
+
+// The batch file's bytes as the command interpreter reads them: letter for letter in the code
+// page of the console it runs in, `oemCodePage` unless the user changed it. Text whose every
+// letter that code page holds goes out in it, the eight lines as they are. Other text goes
+// out as UTF-8, with kUtf8ConsoleLine after the first line and a last line that puts
+// `oemCodePage` back and ends with the level compiler's exit status.
+std::string BatchFileBytes(std::string_view text, unsigned oemCodePage);
+
 }  // namespace vosk::gui

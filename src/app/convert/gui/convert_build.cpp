@@ -17,6 +17,7 @@
 #include "app/common/qt_text.h"
 #include "app/common/user_dialogs.h"
 #include "compiler/texture_optimiser.h"
+#include "support/console_text.h"
 #include "support/file_names.h"
 
 namespace vosk::gui {
@@ -201,7 +202,7 @@ void ConvertForm::endCommandLine(int status) {
 void ConvertForm::failCommandLine(const QString& text) {
     writeLog(FromQt(text));
     // No modal box here: scripts run this mode unattended and must get their exit status.
-    std::fprintf(stderr, "convert: %s\n", FromQt(text).c_str());
+    PrintText(stderr, "convert: " + FromQt(text) + "\n");
     endCommandLine(kExitBadArguments);
 }
 

@@ -19,6 +19,7 @@
 #include "app/common/qt_text.h"
 #include "app/common/user_dialogs.h"
 #include "support/binary_file.h"
+#include "support/code_pages.h"
 #include "support/errors.h"
 #include "support/log_sinks.h"
 
@@ -288,7 +289,7 @@ void ConvertForm::buildBat() {
     if (!answer || answer->isEmpty()) return;
     writeLog("Building BAT");
     const std::string compiler = setup_.programFile.empty() ? kDefaultCompilerCommand : Utf8FromPath(setup_.programFile);
-    std::optional<std::string> text = BatchFileText(FromQt(Text1->text()), selectedLevel(), compiler);
+    const std::optional<std::string> text = BatchFileText(FromQt(Text1->text()), selectedLevel(), compiler);
     if (!text) {
         writeLog("BuildBat() -> Error: the source path or the program's path holds a quote or a line break and "
                  "cannot go into a batch file");
@@ -296,7 +297,8 @@ void ConvertForm::buildBat() {
     }
     const std::filesystem::path file = PathFromUtf8(trleFolder()) / PathFromQt(*answer);
     try {
-        WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, "batch file");
+        const std::string bytes = BatchFileBytes(*text, OemCodePage());
+        WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, "batch file");
     } catch (const LevelError& e) {
         writeLog(std::string("BuildBat() -> Error: ") + e.what());
         showError(QStringLiteral("Error"), ToQt(e.what()));

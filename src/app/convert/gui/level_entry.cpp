@@ -18,13 +18,13 @@ std::string_view UpToZero(const FixedText& field) {
 }  // namespace
 
 void SetFixedText(FixedText& field, std::string_view text) {
-    std::size_t n = std::min(text.size(), field.size());
+    std::size_t n = std::min(text.size(), kTextFieldSize);
     if (n < text.size()) {
         // Cutting inside a multi-byte character would leave a broken character at the end.
         while (n > 0 && IsUtf8Continuation(text[n])) --n;
     }
-    std::copy_n(text.begin(), n, field.begin());
-    std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
+    field.assign(text.substr(0, n));
+    field.resize(kTextFieldSize, ' ');
 }
 
 std::string StoredText(const FixedText& field) { return std::string(UpToZero(field)); }

@@ -12,9 +12,14 @@ namespace vosk::gui {
 
 inline constexpr std::size_t kTextFieldSize = 256;
 
-// A fixed-length text: left-aligned, padded with blanks. A field that was never set holds
-// zero bytes.
-using FixedText = std::array<char, kTextFieldSize>;
+// A fixed-length text of the settings file, 256 bytes there: left-aligned, padded with blanks;
+// a field that was never set holds zero bytes. Held here as UTF-8, the whole field, padding
+// included: 256 bytes, or more for a field read from a file in a one-byte code page (an
+// accented letter takes two bytes here), which goes back into that code page letter for letter.
+using FixedText = std::string;
+
+// A field that was never set.
+inline FixedText UnsetText() { return FixedText(kTextFieldSize, '\0'); }
 
 // Stores text cut to 256 bytes (never in the middle of a UTF-8 sequence) and pads with blanks.
 void SetFixedText(FixedText& field, std::string_view text);
@@ -30,10 +35,10 @@ inline std::int16_t FlagOf(bool on) { return on ? kFlagSet : kFlagClear; }
 inline bool IsSet(std::int16_t flag) { return flag != 0; }
 
 struct LevelEntry {
-    FixedText SourcePath{};
-    FixedText BasePath{};
-    FixedText NewPath{};
-    FixedText Name{};
+    FixedText SourcePath = UnsetText();
+    FixedText BasePath = UnsetText();
+    FixedText NewPath = UnsetText();
+    FixedText Name = UnsetText();
     std::int16_t WeatherIndex = 0;     // "Weather:" item, 0 to 2
     std::int16_t LaraTypeIndex = 0;    // "Lara type:" item, 0 to 4
     std::int16_t OptimizeTextures = 0;

@@ -21,8 +21,8 @@ std::string UsageText(const std::string& name) {
            "and --all every listed level, in a window showing the log; the status is 0 only when every\n"
            "level built reached \"Conversion done\", 1 when one did not, 2 for a wrong argument.\n"
            "The level list (settings.dat) is kept beside the program when its folder is writable,\n"
-           "otherwise in $XDG_CONFIG_HOME/vosk (~/.config/vosk); vosk.log and the work files beside\n"
-           "the program or in $XDG_STATE_HOME/vosk (~/.local/state/vosk).\n";
+           "otherwise in " + vosk::kConfigFolderHelp + "; vosk.log and the work files beside\n"
+           "the program or in " + vosk::kStateFolderHelp + ".\n";
 }
 
 }  // namespace
