@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "bench/quiet_reporter.h"
 #include "compiler/convert_level.h"
 #include "support/binary_file.h"
 #include "tools/levelgen/levelgen.h"
@@ -16,13 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Quiet : public vosk::Reporter {
-public:
-    void WriteLog(std::string_view) override {}
-    void SetProgress(std::int16_t) override {}
-    void ShowMessage(std::string_view, std::string_view) override {}
-    void WriteFileOnly(std::string_view) override {}
-};
+using Quiet = vosk::bench::QuietReporter;
 
 void BM_ConvertTr2(benchmark::State& state) {
     const bool editor = state.range(0) != 0;

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/quiet_reporter.h"
 #include "compiler/convert_level.h"
 #include "support/binary_file.h"
 #include "support/byte_reader.h"
@@ -131,13 +132,7 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-class Quiet : public vosk::Reporter {
-public:
-    void WriteLog(std::string_view) override {}
-    void SetProgress(std::int16_t) override {}
-    void ShowMessage(std::string_view, std::string_view) override {}
-    void WriteFileOnly(std::string_view) override {}
-};
+using Quiet = vosk::bench::QuietReporter;
 
 // The packed bytes of the two page chunks of a new TR5 level.
 std::size_t PackedPageBytes(const fs::path& level) {
