@@ -132,7 +132,12 @@ private:
     void tally(FloorChange kind, const Unit& u) { tally(kind, sectors_[u.firstSector]); }
     void tally(FloorChange kind, const PlacedSector& s) {
         FloorChangeTally& t = result_.changes[static_cast<std::size_t>(kind)];
-        if (t.places.size() < FloorChangeTally::kPlaces) t.places.push_back(SectorPlace(s));
+        // A sector with two such functions counts twice but is named once.
+        std::string place = SectorPlace(s);
+        if (std::find(t.places.begin(), t.places.end(), place) == t.places.end()) {
+            if (t.places.size() < FloorChangeTally::kPlaces) t.places.push_back(std::move(place));
+            else t.morePlaces = true;
+        }
         ++t.count;
     }
 
@@ -368,7 +373,7 @@ std::vector<std::string> FloorDataChangeLines(const FloorDataRewrite& rewrite, s
         if (t.count == 0) continue;
         std::string line = "Floor data: " + std::to_string(t.count) + " " + text[t.count == 1 ? 0 : 1] + " (";
         for (std::size_t i = 0; i < t.places.size(); ++i) line += (i ? "; " : "") + t.places[i];
-        line += t.count > t.places.size() ? "; ...)" : ")";
+        line += t.morePlaces ? "; ...)" : ")";
         lines.push_back(std::move(line));
     }
     return lines;

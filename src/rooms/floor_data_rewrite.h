@@ -35,6 +35,7 @@ struct FloorChangeTally {
     static constexpr std::size_t kPlaces = 3;
     std::uint64_t count = 0;
     std::vector<std::string> places;  // the first few, "room 3 sector 2,4"
+    bool morePlaces = false;          // places past those
 };
 
 struct FloorDataRewrite {

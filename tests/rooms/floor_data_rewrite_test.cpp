@@ -159,3 +159,25 @@ TEST(FloorDataRewrite, ChangeLinesCountAndPlaceEachKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two functions of one sector count twice and name the sector once; "..." follows only when a
+// place goes unnamed.
+TEST(FloorDataRewrite, ChangeLinesNameEachPlaceOnce) {
+    const std::vector<std::uint16_t> twoInOne{0, 6, E | 19};
+    const FloorDataRewrite one =
+        RewriteFloorData(LevelVersion::Tr1, twoInOne, std::vector<PlacedSector>{{0, 1, 1, RoomSector{1, 0, 255, 4, 255, -8}}}, {});
+    EXPECT_EQ(FloorDataChangeLines(one, "TR1"),
+              std::vector<std::string>{"Floor data: 2 functions the TR1 game does not know left out (room 0 sector 1,1)"});
+
+    const std::vector<std::uint16_t> climbs{0, E | 6, E | 6, E | 6, E | 6};
+    std::vector<PlacedSector> sectors;
+    for (std::uint16_t z = 0; z < 4; ++z) sectors.push_back({0, 2, z, RoomSector{static_cast<std::uint16_t>(1 + z), 0, 255, 4, 255, -8}});
+    const FloorDataRewrite four = RewriteFloorData(LevelVersion::Tr1, climbs, sectors, {});
+    EXPECT_EQ(FloorDataChangeLines(four, "TR1"),
+              std::vector<std::string>{"Floor data: 4 functions the TR1 game does not know left out (room 0 sector 2,0; "
+                                       "room 0 sector 2,1; room 0 sector 2,2; ...)"});
+}
+
+}  // namespace
