@@ -47,7 +47,7 @@ struct Conversion {
     // phase on, the source's sections are read from it.
     std::vector<std::uint8_t> sourceBytes;
     std::vector<std::uint8_t> baseBytes;
-    std::vector<std::uint8_t> geometryBytes;
+    std::vector<std::uint8_t> geometryBytes;  // only when the source's walk did not inflate it
     ByteReader source;
     ByteReader base;
     // The base as the section walker found it, walked once: the layout test, the compatibility
