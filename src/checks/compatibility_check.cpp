@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "checks/floor_data_scan.h"
-#include "checks/item_index_map.h"
+#include "checks/item_plan.h"
 #include "checks/static_slots.h"
 #include "rooms/floor_data_rewrite.h"
 #include "support/binary_file.h"
@@ -28,14 +28,12 @@ std::unordered_set<T> SetOf(const std::vector<T>& v) {
 
 // Only the items the new level holds: the ones past the target's object table are left out,
 // and the conversion logs them.
-void CheckItems(const NewLevelInputs& in, std::vector<Finding>& out) {
+void CheckItems(const NewLevelInputs& in, const ItemPlan& plan, std::vector<Finding>& out) {
     // An item is drawn from a moveable or, for pick-ups in TR1 to TR3, from a sprite sequence.
     auto objects = SetOf(ReadMoveableIds(in.base, in.baseFile));
     for (std::uint32_t id : ReadSpriteSequenceIds(in.base, in.baseFile)) objects.insert(id);
-    const std::vector<ItemRecord> items = ReadItems(in.source, in.sourceFile);
-    const ItemPlan plan = PlanItems(in.target, ItemObjectIds(items), in.eraseItems, in.keptAsScenery);
     FindingList missing;
-    for (const ItemRecord& item : items) {
+    for (const ItemRecord& item : ReadItems(in.source, in.sourceFile)) {
         if (plan.newIndex[item.index] < 0) continue;
         if (item.objectId >= 0 && objects.count(static_cast<std::uint32_t>(item.objectId))) continue;
         missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
@@ -61,14 +59,15 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
 
 // The floor data as the conversion writes it, rewritten in the target's vocabulary, read as
 // the target game reads it: only what the rewrite could not mend is named. `items`: the new
-// level's item count, as the limits count it.
-void CheckFloorData(const NewLevelInputs& in, std::uint64_t items, std::vector<Finding>& out) {
+// level's item count, as the limits count it; `itemIndex`, the numbering its triggers follow.
+void CheckFloorData(const NewLevelInputs& in, std::span<const std::int32_t> itemIndex, std::uint64_t items,
+                    std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
     std::vector<PlacedSector> sectors = ReadSectors(in.source, in.sourceFile);
     FloorDataRewrite rewrite;
     try {
-        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, ItemIndexMapFor(in));
+        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, itemIndex);
     } catch (const LevelError& e) {
         out.push_back({e.detail(), {}});
         return;
@@ -148,10 +147,12 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
     for (const LimitCount& c : counts)
         if (c.kind == LimitKind::Items) items = c.count;
 
+    // Planned once: the items checked and the numbering the floor data follows.
+    const ItemPlan plan = PlanNewLevelItems(in);
     std::vector<Finding> out;
-    CheckItems(in, out);
+    CheckItems(in, plan, out);
     CheckStatics(in, out);
-    CheckFloorData(in, items, out);
+    CheckFloorData(in, NotEmpty(plan.newIndex), items, out);
     CheckSoundSources(in, out);
     CheckTrngData(in, out);
     AddLimitFindings(counts, in.target, out);

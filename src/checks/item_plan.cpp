@@ -48,4 +48,9 @@ std::string ItemsLeftOutLine(std::span<const std::uint32_t> leftOut, std::span<c
            " game has no slot for (" + list + ")";
 }
 
+std::vector<std::int32_t> NotEmpty(std::vector<std::int32_t> newIndex) {
+    if (newIndex.empty()) newIndex.push_back(-1);
+    return newIndex;
+}
+
 }  // namespace vosk

@@ -28,6 +28,10 @@ struct ItemPlan {
 ItemPlan PlanItems(LevelVersion target, std::span<const std::int16_t> objectIds, bool eraseItems,
                    std::span<const std::uint8_t> keptAsScenery = {});
 
+// The floor data rewrite reads an empty numbering as "every item keeps its index"; a level
+// without items holds none, so its numbering is one -1 and every reference lies past it.
+std::vector<std::int32_t> NotEmpty(std::vector<std::int32_t> newIndex);
+
 // "Items left out: 25, objects the TR1 game has no slot for (427, 445, 451, 453)": the count,
 // then each object once, ascending. Empty when nothing was left out.
 // `leftOut`: ItemPlan::leftOut.

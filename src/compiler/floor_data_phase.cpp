@@ -1,5 +1,5 @@
 #include "checks/engine_limits.h"
-#include "checks/item_index_map.h"
+#include "checks/item_plan.h"
 #include "compiler/phases.h"
 #include "rooms/floor_data_rewrite.h"
 #include "support/byte_reader.h"
