@@ -5,27 +5,48 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test demo bench install package windows fuzz clean
+.PHONY: deps configure build test demo demo-configure windows-sources bench install package windows fuzz clean
+
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSK_WARNINGS_AS_ERRORS=ON
+# Everything, also in a tree make demo configured first with less.
+ALL_PARTS = -DVOSK_BUILD_APPS=ON -DVOSK_BUILD_TESTS=ON -DVOSK_BUILD_BENCH=ON -DVOSK_MAN_PAGES=ON
+# The demo's programs need neither Qt nor the test frameworks nor help2man, so a tree made for
+# the demo alone leaves out what needs them.
+DEMO_PARTS = -DVOSK_BUILD_APPS=OFF -DVOSK_BUILD_TESTS=OFF -DVOSK_BUILD_BENCH=OFF -DVOSK_MAN_PAGES=OFF
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSK_WARNINGS_AS_ERRORS=ON > /dev/null
+	@$(CONFIGURE) $(ALL_PARTS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The Windows programs are cross-built by the tests too.
+test: build windows-sources
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # What scripts/demo.sh runs: the sample-level generator, the level reader, the level compiler
 # and the data files beside them; the tests and everything else stay unbuilt.
 DEMO_TARGETS = levelgen levelinfo convert-cli vosk_data
 
-demo: configure
+# A tree configured already (make build, make test) is used as it is.
+demo-configure:
+	@bash scripts/install-deps.sh --demo
+	@$(CONFIGURE) $$([ -f $(BUILD)/CMakeCache.txt ] || echo "$(DEMO_PARTS)") > /dev/null
+
+demo: demo-configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
+
+# The Debian sources of libdeflate and libpng that the Windows build compiles, unpacked once
+# into build-deps/; the Linux build goes on without them.
+windows-sources: deps
+	@for source in "libdeflate libdeflate-dev" "libpng1.6 libpng-dev"; do \
+	  bash scripts/fetch-debian-source.sh $$source build-deps > /dev/null || \
+	    echo "Warning: the Debian source of $${source%% *} could not be fetched; the Windows build needs it" >&2; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -41,13 +41,27 @@ LIST
   $SUDO apt-get update -qq >&2
 fi
 # The installed version first, then the others Debian offers, newest first (a mirror may list
-# a version it cannot hand out).
+# a version it no longer holds). apt's messages of each try go to a log: taking another version
+# is expected and gets one line of its own; when none can be fetched, apt's messages are shown.
 installed=$(dpkg-query -W -f='${source:Version}' "$dev" 2>/dev/null || true)
 offered=$(apt-cache showsrc "$package" | awk '/^Version:/ {print $2}' | sort -V -r)
-for version in $installed $offered; do
-  (cd "$dir" && apt-get source -qq "$package=$version" >&2) && break
+log="$dir/$package.fetch.log"
+: >"$log"
+wanted=""
+for version in $(printf '%s\n' $installed $offered | awk '!seen[$0]++'); do
+  [ -n "$wanted" ] || wanted=$version
+  echo "apt-get source $package=$version" >>"$log"
+  if (cd "$dir" && apt-get source -qq "$package=$version") >>"$log" 2>&1; then
+    [ "$version" = "$wanted" ] ||
+      echo "$package source $wanted is not on the mirror; using $version (apt's messages: $log)" >&2
+    break
+  fi
   rm -rf "$dir/$package"-*/ 2>/dev/null || true
 done
 found=$(unpacked)
-[ -n "$found" ] || { echo "no source of $package could be fetched" >&2; exit 1; }
+if [ -z "$found" ]; then
+  cat "$log" >&2
+  echo "no source of $package could be fetched" >&2
+  exit 1
+fi
 echo "$found"

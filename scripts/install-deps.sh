@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when something is missing; with --fuzz
-# also those of the fuzz targets. Fetches the Debian sources the Windows build compiles.
+# Installs the Debian packages the build and its tests need, only when something is missing;
+# with --demo only those of the programs make demo builds, with --fuzz also those of the fuzz
+# targets. The Debian sources the Windows build compiles come with that build
+# (scripts/fetch-debian-source.sh).
 set -euo pipefail
-packages=(g++ cmake ninja-build make pkg-config libdeflate-dev zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
-          libpng-dev
-          xvfb xauth xdotool
-          desktop-file-utils shared-mime-info
-          help2man lintian apt-file man-db
-          wine wine64 gcc-mingw-w64-x86-64-win32
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+# The demo's programs need no Qt, no test framework and no manual pages.
+packages=(g++ cmake ninja-build make pkg-config libdeflate-dev libpng-dev)
+if [ "${1:-}" != "--demo" ]; then
+  packages+=(zlib1g-dev
+             libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+             xvfb xauth xdotool
+             desktop-file-utils shared-mime-info
+             help2man lintian apt-file man-db
+             wine wine64 gcc-mingw-w64-x86-64-win32
+             g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+fi
 # The fuzz targets (make fuzz) need clang and its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
@@ -25,15 +30,10 @@ if [ ${#missing[@]} -ne 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[ "${1:-}" = "--demo" ] && exit 0
 # The package test checks the command names against Debian's package contents, which apt-file
 # fetches once (apt-get update keeps them current afterwards).
 if ! compgen -G "/var/lib/apt/lists/*_Contents-*" >/dev/null; then
   echo "Fetching the package contents for apt-file"
   $SUDO apt-file update >/dev/null
 fi
-# The Windows build compiles libdeflate and libpng from Debian's source packages (once; kept in
-# build-deps/). Only that build needs them, so the Linux build goes on without them.
-for source in "libdeflate libdeflate-dev" "libpng1.6 libpng-dev"; do
-  bash "$(dirname "$0")/fetch-debian-source.sh" $source "$(dirname "$0")/../build-deps" >/dev/null ||
-    echo "Warning: the Debian source of ${source%% *} could not be fetched; make windows needs it" >&2
-done
