@@ -17,7 +17,9 @@ if [ -n "$found" ]; then
 fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if ! apt-cache showsrc "$package" 2>/dev/null | grep -q "^Package: $package"; then
+# grep reads all of it: grep -q would stop at the first match, and apt-cache, writing on, would
+# die of SIGPIPE and fail the pipe, as if the package had no source.
+if ! apt-cache showsrc "$package" 2>/dev/null | grep "^Package: $package" >/dev/null; then
   list=/etc/apt/sources.list.d/vosk-deb-src.sources
   echo "Adding the Debian source entries $list" >&2
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then

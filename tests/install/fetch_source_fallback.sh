@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/fetch-debian-source.sh against a stand-in apt (apt-get, apt-cache, dpkg-query on PATH)
-# whose mirror holds some of the versions it lists. The installed version fetched: no word. A
-# listed version the mirror lacks: one line naming the version wanted and the one taken, and
-# none of apt's messages on the terminal. No version at all: apt's messages shown, status 1.
+# with the source entries it needs and a mirror that holds some of the versions it lists. The
+# installed version fetched: no word. A listed version the mirror lacks: one line naming the
+# version wanted and the one taken, and none of apt's messages on the terminal. No version at
+# all: apt's messages shown, status 1.
 # Usage: fetch_source_fallback.sh SOURCE_DIR
 set -uo pipefail
 root=$(realpath "$1")
@@ -16,10 +17,21 @@ cat >"$tmp/bin/dpkg-query" <<'FAKE'
 #!/bin/sh
 echo "$INSTALLED"
 FAKE
+# Stanza by stanza, as apt-cache writes them; a reader that stopped after the first line would
+# make it die of SIGPIPE.
 cat >"$tmp/bin/apt-cache" <<'FAKE'
 #!/bin/sh
-echo "Package: libpng1.6"
-for v in $LISTED; do echo "Version: $v"; done
+for v in $LISTED; do
+  echo "Package: libpng1.6"
+  sleep 0.1
+  echo "Version: $v"
+done
+FAKE
+# The source entries are there: writing them would be a fault, shown on the terminal.
+cat >"$tmp/bin/tee" <<'FAKE'
+#!/bin/sh
+cat >/dev/null
+echo "wrote $*" >&2
 FAKE
 # As apt-get source does when the mirror lacks the files, or lists no such version.
 cat >"$tmp/bin/apt-get" <<'FAKE'

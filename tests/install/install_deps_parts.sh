@@ -2,6 +2,7 @@
 # scripts/install-deps.sh on a machine with nothing installed, against a stand-in apt and sudo
 # on PATH that only record what they are asked: --demo installs the demo's programs' packages
 # and nothing of Qt, the test frameworks, wine, mingw-w64 or help2man; without it those too.
+# (tee stands in too, so that no apt source list of the machine is written.)
 # Neither fetches a source package: the Windows build fetches its own.
 # Usage: install_deps_parts.sh SOURCE_DIR
 set -uo pipefail
@@ -19,6 +20,7 @@ done
 # Source entries there already, so that a script that went for sources would not add any.
 printf '[ "$1" = showsrc ] && echo "Package: $2"\n' >>"$tmp/bin/apt-cache"
 printf '#!/bin/sh\nexec "$@"\n' >"$tmp/bin/sudo"
+printf '#!/bin/sh\ncat >/dev/null\necho "tee $*" >>"$CALLS"\n' >"$tmp/bin/tee"
 chmod +x "$tmp/bin"/*
 
 demo_needs="g++ cmake ninja-build make pkg-config libdeflate-dev libpng-dev"
