@@ -17,7 +17,8 @@ out=$(realpath -m "${1:-$root/build-windows}")
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$out/host"
 
-# Fetched by the set-up (scripts/install-deps.sh) into build-deps/; fetched here when missing.
+# Debian's sources, unpacked into build-deps/ once (make test fetches them before its tests
+# build these programs).
 deflate=$(bash "$root/scripts/fetch-debian-source.sh" libdeflate libdeflate-dev "$root/build-deps")
 png=$(bash "$root/scripts/fetch-debian-source.sh" libpng1.6 libpng-dev "$root/build-deps")
 # The data files are made while building, by a program that must run here.
