@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "formats/floor_heights.h"
 #include "formats/floor_vocabulary.h"
@@ -250,6 +251,17 @@ private:
             u.flags = kOpened;
             return;
         }
+        const SlopeFit fit = fitSlope(word, corners, ceiling);
+        result_.worstSlopeError = std::max(result_.worstSlopeError, fit.worstError);
+        u.out = {static_cast<std::uint16_t>(ceiling ? fd::kCeilingSlant : fd::kFloorSlant), fit.slope};
+        (ceiling ? u.ceilingClicks : u.floorClicks) = fit.stepClicks;
+        u.flags = kSloped;
+    }
+
+    // The slope of a split, once for each shape: a level holds the same few many times.
+    SlopeFit fitSlope(std::uint16_t word, std::uint16_t corners, bool ceiling) {
+        const std::uint32_t key = (std::uint32_t{word} << 16) | corners;
+        if (const auto known = fits_.find(key); known != fits_.end()) return known->second;
         std::array<int, kSlopeSamples * kSlopeSamples> offsets{};
         for (int ix = 0; ix < kSlopeSamples; ++ix)
             for (int iz = 0; iz < kSlopeSamples; ++iz) {
@@ -257,11 +269,7 @@ private:
                 offsets[static_cast<std::size_t>(ix * kSlopeSamples + iz)] =
                     ceiling ? TriangleCeilingOffset(word, corners, dx, dz) : TriangleFloorOffset(word, corners, dx, dz);
             }
-        const SlopeFit fit = FitSlope(ceiling, offsets);
-        result_.worstSlopeError = std::max(result_.worstSlopeError, fit.worstError);
-        u.out = {static_cast<std::uint16_t>(ceiling ? fd::kCeilingSlant : fd::kFloorSlant), fit.slope};
-        (ceiling ? u.ceilingClicks : u.floorClicks) = fit.stepClicks;
-        u.flags = kSloped;
+        return fits_[key] = FitSlope(ceiling, offsets);
     }
 
     // Why an action the target knows is left out, or nothing when it is kept.
@@ -465,6 +473,7 @@ private:
     std::vector<std::uint32_t> unitAt_;     // per word: the unit that starts there, or kUnreadable
     std::vector<std::uint32_t> startUnit_;  // per sector: the unit its entry starts with
     std::vector<Unit> units_;
+    std::unordered_map<std::uint32_t, SlopeFit> fits_;  // by function word and corner word
     FloorDataRewrite result_;
 };
 
