@@ -58,26 +58,39 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
 }
 
 // The floor data as the conversion writes it, rewritten in the target's vocabulary, read as
-// the target game reads it: only what the rewrite could not mend is named. `items`: the new
-// level's item count, as the limits count it; `itemIndex`, the numbering its triggers follow.
+// the target game reads it: only what the rewrite could not mend is named, and what it left
+// out because the game would follow it into nothing: links to rooms the level lacks there,
+// cameras and flyby sequences it lacks, and entries TOMB4 itself cannot read whole, cut.
+// `items`: the new level's item count, as the limits count it; `itemIndex`, the numbering its
+// triggers follow.
 void CheckFloorData(const NewLevelInputs& in, std::span<const std::int32_t> itemIndex, std::uint64_t items,
                     std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
     std::vector<PlacedSector> sectors = ReadSectors(in.source, in.sourceFile);
+    FloorDataLevel level = FloorDataLevelOf(in.source, in.sourceFile);
+    level.newItemIndex = itemIndex;
     FloorDataRewrite rewrite;
     try {
-        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, itemIndex);
+        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, level);
     } catch (const LevelError& e) {
         out.push_back({e.detail(), {}});
         return;
     }
     for (std::size_t k = 0; k < sectors.size(); ++k) sectors[k].sector = rewrite.sectors[k];
     FloorDataScan scan = ScanFloorData(target, rewrite.words, sectors);
-    const std::uint64_t cameras = SectionCount(in.source, section::kCameras);
+    const std::uint64_t cameras = level.cameras.value_or(0);
     const bool flybysKept = target == LevelVersion::Tr5;
 
-    FindingList functions, types, actions, itemRefs, cameraRefs, flybys, broken;
+    FindingList functions, types, actions, itemRefs, cameraRefs, flybys, sequences, links, broken;
+    for (const FloorDataNote& n : rewrite.notes) {
+        const std::string where = n.place + " (" + n.detail + ")";
+        switch (n.kind) {
+            case FloorChange::EntriesCut: broken.add(where); break;
+            case FloorChange::LinksLeftOut: links.add(where); break;
+            default: (n.detail.rfind("camera", 0) == 0 ? cameraRefs : sequences).add(where); break;
+        }
+    }
     for (const FloorDataUse& u : scan.functions) {
         // One TR4 does not know either is damaged floor data, reported as a broken entry.
         if (KnowsFloorFunction(LevelVersion::Tr4, u.value) && !KnowsFloorFunction(target, u.value))
@@ -109,9 +122,13 @@ void CheckFloorData(const NewLevelInputs& in, std::span<const std::int32_t> item
     itemRefs.report("trigger names" + pastItems, "triggers name" + pastItems, out);
     const std::string pastCameras = " a camera past the level's camera count (" + std::to_string(cameras) + ")";
     cameraRefs.report("trigger names" + pastCameras, "triggers name" + pastCameras, out);
+    sequences.report("trigger starts a flyby sequence no flyby camera of the level belongs to",
+                     "triggers start flyby sequences no flyby camera of the level belongs to", out);
     const std::string notCarried = ", which the " + game + " level does not carry";
     flybys.report("trigger starts a flyby camera sequence" + notCarried,
                   "triggers start flyby camera sequences" + notCarried, out);
+    links.report("floor data link leads to a room the level lacks there",
+                 "floor data links lead to rooms the level lacks there", out);
     broken.report("floor data entry ends past the floor data or in a function of unknown length",
                   "floor data entries end past the floor data or in a function of unknown length", out);
 }

@@ -96,6 +96,18 @@ const Case kCases[] = {
          PointFirstSector(p.source, Trigger(0, 1, static_cast<std::uint16_t>(p.source.cameras.size())));
      },
      {}, kAll, "1 trigger names a camera past the level's camera count (3)"},
+    // Links and views the games would follow into nothing (TRX Room_GetSector, TOMB4 GetFloor
+    // and TestTriggers index them unchecked): the conversion leaves them out, and the check names
+    // them.
+    {"portal to a room the level lacks",
+     [](CheckPair& p) { PointFirstSector(p.source, {LastWord(Function(1)), 40}); }, {}, kAll,
+     "1 floor data link leads to a room the level lacks there"},
+    {"room below the level lacks", [](CheckPair& p) { p.source.rooms[0].sectors[0].roomBelow = 40; }, {}, kAll,
+     "1 floor data link leads to a room the level lacks there"},
+    {"room above not over the sector", [](CheckPair& p) { p.source.rooms[0].sectors[0].roomAbove = 1; }, {}, kAll,
+     "1 floor data link leads to a room the level lacks there"},
+    {"flyby sequence no flyby camera belongs to", [](CheckPair& p) { PointFirstSector(p.source, Trigger(0, 12, 9)); },
+     {}, {LevelVersion::Tr5}, "1 trigger starts a flyby sequence no flyby camera of the level belongs to"},
     {"sound the base's map lacks",
      [](CheckPair& p) {
          std::uint16_t silent = 0;
@@ -142,20 +154,17 @@ TEST(CompatibilityCheck, EachFindingForEachTargetItAppliesTo) {
     }
 }
 
-// Floor data the rewrite cannot read whole is kept as it stands, and named as such.
-TEST(CompatibilityCheck, DamagedFloorDataIsNamedAsItStands) {
+// An entry TOMB4 cannot read whole is cut after its last whole function (here: nothing is
+// left), and named as such; nothing the target game does not know is left behind.
+TEST(CompatibilityCheck, DamagedFloorDataIsNamed) {
     for (LevelVersion target : kTargets) {
         CheckPair p = CleanPair(target, 5);
         PointFirstSector(p.source, {Function(7)});  // a triangle whose corner word is missing
         std::vector<Finding> found = FindingsOf(p, target);
         SCOPED_TRACE(std::string(VersionName(target)) + ":\n" + Lines(found));
-        std::vector<std::string> expected;
-        if (std::find(kTr1Tr2.begin(), kTr1Tr2.end(), target) != kTr1Tr2.end())
-            expected.push_back(ForGame("1 floor data function the %g game does not know", target));
-        expected.push_back("1 floor data entry ends past the floor data or in a function of unknown length");
-        std::vector<std::string> texts;
-        for (const Finding& f : found) texts.push_back(f.text);
-        EXPECT_EQ(texts, expected);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].text, "1 floor data entry ends past the floor data or in a function of unknown length");
+        EXPECT_EQ(found[0].examples, std::vector<std::string>{"room 0 sector 0,0 (word 1)"});
     }
 }
 

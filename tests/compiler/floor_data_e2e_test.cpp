@@ -54,7 +54,8 @@ struct Entry {
     std::optional<std::uint16_t> floorWord, floorOperand;    // the first floor function: 2 or a triangle
     std::optional<std::uint16_t> ceilingWord, ceilingOperand;
     std::vector<int> triggerTypes;
-    std::vector<Action> items;  // item indices triggers name, the switch's included, in order
+    std::vector<Action> items;   // item indices triggers name, the switch's included, in order
+    std::vector<Action> others;  // the other actions, in order
     int actions = 0;
 };
 
@@ -91,6 +92,7 @@ Entry ReadEntry(const Game& g, const std::vector<std::uint16_t>& fd, std::size_t
                     if (action > g.lastAction) return e;
                     ++e.actions;
                     if (action == 0 || action == 6) e.items.push_back({action, w & 0x3FF});
+                    else e.others.push_back({action, w & 0x3FF});
                     if (action == 1 || (action == 12 && g.lastAction >= 12)) {
                         if (at >= fd.size()) return e;
                         w = fd[at++];
@@ -225,32 +227,88 @@ using ItemPlace = std::tuple<int, int, int, int>;  // object, X, Y, Z
 
 ItemPlace PlaceOf(const ItemRecord& item) { return {item.objectId, item.x, item.y, item.z}; }
 
-gen::Level EditorSource() {
-    return gen::Generate(
-        {.version = LevelVersion::Tr4, .seed = 33, .rooms = 8, .pages = 1, .compressionLevel = 1, .editorFloorData = true});
+// 8 rooms of the level editor's floor data; three items of decorative animating objects, which
+// become scenery, so that the items the triggers name shift.
+gen::Level EditorSource(bool damaged = false) {
+    return gen::Generate({.version = LevelVersion::Tr4, .seed = 33, .rooms = 8, .pages = 1, .compressionLevel = 1,
+                          .editorFloorData = true, .damagedFloorData = damaged, .animatingItems = 3});
 }
 
 constexpr int kPoints[] = {0, 1, 100, 200, 300, 400, 500, 511, 512, 513, 600, 700, 800, 900, 1000, 1023};
 
+std::string Place(const PlacedSector& s) {
+    return "room " + std::to_string(s.room) + " sector " + std::to_string(s.x) + "," + std::to_string(s.z);
+}
+
+// The one-word flybys of the source: a flyby action word with the end bit ending its trigger,
+// and the sector whose entry begins with the word TOMB4 takes as its second word.
+struct SharedFlyby {
+    std::size_t trigger;  // the sector whose trigger holds the flyby
+    std::size_t next;     // the sector whose entry begins with the word after it
+};
+
+std::vector<SharedFlyby> SharedFlybys(const Level& src) {
+    std::map<std::size_t, std::size_t> startsAt;  // word -> a sector whose entry begins there
+    for (std::size_t k = 0; k < src.sectors.size(); ++k)
+        if (src.sectors[k].sector.FloorDataIndex != 0) startsAt.emplace(src.sectors[k].sector.FloorDataIndex, k);
+    std::vector<SharedFlyby> found;
+    for (std::size_t k = 0; k < src.sectors.size(); ++k) {
+        const std::size_t start = src.sectors[k].sector.FloorDataIndex;
+        if (start == 0 || (src.fd[start] & 0x1F) != 4) continue;
+        for (std::size_t at = start + 2; at + 1 < src.fd.size(); ++at) {
+            const std::uint16_t w = src.fd[at];
+            if (((w >> 10) & 0xF) == 12 && (w & 0x8000)) {
+                auto next = startsAt.find(at + 1);
+                if (next != startsAt.end()) found.push_back({k, next->second});
+                break;
+            }
+            if ((w & 0x8000) || ((w >> 10) & 0xF) == 1) break;
+        }
+    }
+    return found;
+}
+
 TEST(FloorDataConversion, TheGeneratedSourceCarriesWhatTheEditorWrites) {
     const Level src = Read(gen::Serialize(EditorSource()), "source.tr4");
     const Game tr4 = GameOf(LevelVersion::Tr4);
-    std::map<int, int> functions, types, actions;
+    std::map<int, int> functions, types;
+    std::map<std::uint16_t, int> sharers;  // entries by how many sectors read them
     for (const PlacedSector& s : src.sectors) {
         const Entry e = ReadEntry(tr4, src.fd, s.sector.FloorDataIndex);
-        ASSERT_TRUE(e.whole) << "room " << s.room << " sector " << s.x << "," << s.z;
+        ASSERT_TRUE(e.whole) << Place(s);
         for (int f : e.functions) ++functions[f];
         for (int t : e.triggerTypes) ++types[t];
+        if (s.sector.FloorDataIndex != 0) ++sharers[s.sector.FloorDataIndex];
     }
     for (int f = 2; f <= 21; ++f) EXPECT_GT(functions[f], 0) << "function " << f;
     for (int t = 0; t <= 16; ++t) EXPECT_GT(types[t], 0) << "trigger type " << t;
+    EXPECT_TRUE(std::any_of(sharers.begin(), sharers.end(), [](const auto& e) { return e.second > 1; }));
+    // One-word flybys whose second word begins a trigger, and a row of them, as the editor writes.
+    const std::vector<SharedFlyby> flybys = SharedFlybys(src);
+    EXPECT_GE(flybys.size(), 3u);
+    const bool row = std::any_of(flybys.begin(), flybys.end(), [&](const SharedFlyby& a) {
+        return std::any_of(flybys.begin(), flybys.end(), [&](const SharedFlyby& b) { return b.trigger == a.next; });
+    });
+    EXPECT_TRUE(row);
 }
 
-TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
-    const gen::Level model = EditorSource();
+// What the trigger actions the game acts on name, the items aside: camera, flip effect, flyby,
+// cut scene and the rest, with their parameters.
+// `lastAction`: the last the target knows.
+std::vector<std::pair<int, int>> OtherActions(const Entry& e, int lastAction) {
+    std::vector<std::pair<int, int>> out;
+    for (const Action& a : e.others)
+        if (a.action <= lastAction) out.push_back({a.action, a.value});
+    return out;
+}
+
+// Converts `model` for every target and reads the new floor data as that game reads it: no
+// sector the game stops on or misreads, each sector reading what its source sector read, less
+// what the target lacks; an entry TOMB4 cannot read whole keeping what it read before.
+void ConvertsAsTheGameReadsIt(const gen::Level& model, const std::string& name) {
     for (const Target& t : kTargets) {
         SCOPED_TRACE(VersionName(t.version));
-        ScratchFolder dir(std::string("fd_") + VersionName(t.version));
+        ScratchFolder dir(name + "_" + VersionName(t.version));
         WriteBytes(dir / "source.tr4", gen::Serialize(model));
         WriteBytes(dir / t.baseName,
                    gen::GenerateLevel({.version = t.version, .seed = 8, .pages = 1, .compressionLevel = 1}));
@@ -262,27 +320,27 @@ TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
         const Level src = Read(ReadBytes(dir / "source.tr4"), "source.tr4");
         const Level got = Read(ReadBytes(out), out.filename().string());
         ASSERT_EQ(got.sectors.size(), src.sectors.size());
-        // The TR5 game reads every TR4 function: only actions naming items the level does not
-        // hold change there.
-        if (t.version == LevelVersion::Tr5 && got.items.size() == src.items.size()) {
-            EXPECT_EQ(got.fd, src.fd);
-            continue;
-        }
         const Game g = GameOf(t.version), tr4 = GameOf(LevelVersion::Tr4);
         std::vector<ItemPlace> heldItems;
         for (const ItemRecord& item : got.items) heldItems.push_back(PlaceOf(item));
         int worst = 0, triggers = 0, opened = 0, dropped = 0;
+        std::vector<std::string> damaged;
         std::map<int, int> worstBySplit;  // by the source's triangle function
         for (std::size_t k = 0; k < src.sectors.size(); ++k) {
             const RoomSector& a = src.sectors[k].sector;
             const RoomSector& b = got.sectors[k].sector;
-            SCOPED_TRACE("room " + std::to_string(src.sectors[k].room) + " sector " + std::to_string(src.sectors[k].x) +
-                         "," + std::to_string(src.sectors[k].z));
+            SCOPED_TRACE(Place(src.sectors[k]));
             const Entry was = ReadEntry(tr4, src.fd, a.FloorDataIndex);
             const Entry is = ReadEntry(g, got.fd, b.FloorDataIndex);
             ASSERT_TRUE(is.whole);
             EXPECT_EQ(b.RoomBelow, a.RoomBelow);
             EXPECT_EQ(b.RoomAbove, a.RoomAbove);
+            // A damaged entry keeps the functions before the one TOMB4 cannot read: those it read.
+            if (!was.whole) {
+                damaged.push_back(Place(src.sectors[k]));
+                std::vector<int> whole(was.functions.begin(), was.functions.end() - 1);
+                EXPECT_EQ(is.functions, whole);
+            }
 
             // Where the source lets the player through, the target does; elsewhere the surfaces
             // stay within a click, save over the closed triangle of a sector TR1 and TR2 open whole.
@@ -310,7 +368,8 @@ TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
                     }
 
             // A trigger the target keeps names the same items, found by object and place: every
-            // one the new level holds, in the same order, and none it does not hold.
+            // one the new level holds, in the same order, and none it does not hold; and the
+            // same other actions, less those the target lacks.
             if (!is.triggerTypes.empty()) {
                 ++triggers;
                 std::vector<ItemPlace> expected, named;
@@ -324,29 +383,72 @@ TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) {
                     named.push_back(PlaceOf(got.items[static_cast<std::size_t>(a.value)]));
                 }
                 EXPECT_EQ(named, expected);
+                EXPECT_EQ(OtherActions(is, g.lastAction), OtherActions(was, g.lastAction));
             }
         }
         EXPECT_LE(worst, 256);
         EXPECT_GT(triggers, 17);
+        EXPECT_GT(dropped, 0);  // the items kept as scenery
         std::cout << VersionName(t.version) << ": worst height difference " << worst << " units (";
         for (const auto& [f, w] : worstBySplit) std::cout << " function " << f << ": " << w;
         std::cout << " ); " << opened << " sample points opened over a closed triangle\n";
 
-        // The check, reading the level as the conversion writes it, names no floor data it mended.
-        for (const std::string& line : run.rec.messagesOnly()) {
+        // The entry beginning with a one-word flyby's second word still begins with it: the
+        // same function, the portal to the same room; unless it held nothing the target keeps (a
+        // trigger left with none of its actions, in TR1 to TR3).
+        for (const SharedFlyby& f : SharedFlybys(src)) {
+            const std::size_t from = src.sectors[f.next].sector.FloorDataIndex, to = got.sectors[f.next].sector.FloorDataIndex;
+            const Entry was = ReadEntry(tr4, src.fd, from);
+            const bool itemsHeld = std::any_of(was.items.begin(), was.items.end(), [&](const Action& a) {
+                const ItemPlace p = PlaceOf(src.items.at(static_cast<std::size_t>(a.value)));
+                return std::find(heldItems.begin(), heldItems.end(), p) != heldItems.end();
+            });
+            if (to == 0 && was.functions == std::vector<int>{4} && !itemsHeld && OtherActions(was, g.lastAction).empty())
+                continue;
+            ASSERT_NE(to, 0u) << Place(src.sectors[f.next]);
+            EXPECT_EQ(got.fd[to] & 0x1F, src.fd[from] & 0x1F) << Place(src.sectors[f.next]);
+            if ((src.fd[from] & 0x1F) == 1) {
+                EXPECT_EQ(got.fd[to + 1], src.fd[from + 1]);
+            }
+        }
+
+        // The check, reading the level as the conversion writes it, names no floor data it mended
+        // but the entries it cut; the log names the sectors cut.
+        const auto lines = run.rec.messagesOnly();
+        for (const std::string& line : lines) {
             if (line.rfind("Warning: ", 0) != 0) continue;
+            if (!damaged.empty() && line.find(" end past the floor data") != std::string::npos) continue;
             EXPECT_EQ(line.find("floor data"), std::string::npos) << line;
             EXPECT_EQ(line.find("trigger type"), std::string::npos) << line;
             EXPECT_EQ(line.find("trigger action"), std::string::npos) << line;
             EXPECT_EQ(line.find("flyby"), std::string::npos) << line;
         }
+        const auto logged = [&](const std::string& text) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.rfind("Floor data: ", 0) == 0 && l.find(text) != std::string::npos;
+            });
+        };
+        if (!damaged.empty()) {
+            EXPECT_TRUE(logged(std::to_string(damaged.size()) +
+                               " sectors whose entries cannot be read whole cut after their last whole entry (" +
+                               damaged[0]));
+        }
+        EXPECT_FALSE(logged("kept as it stands"));
         // Every game but TR3 (which keeps its triangles) logs the split sectors it made slopes.
-        const auto lines = run.rec.messagesOnly();
-        const bool sloped = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("Floor data: ", 0) == 0 && l.find(" split sectors turned into slopes (") != std::string::npos;
-        });
-        EXPECT_EQ(sloped, !g.triangles);
+        EXPECT_EQ(logged(" split sectors turned into slopes ("), !g.triangles);
     }
+}
+
+TEST(FloorDataConversion, EveryTargetReadsWhatTheSourceMeant) { ConvertsAsTheGameReadsIt(EditorSource(), "fd"); }
+
+// Entries TOMB4 cannot read whole (an unknown function, one running past the end) cost their
+// own sectors only: cut after their last whole function, every other sector rewritten.
+TEST(FloorDataConversion, ADamagedEntryCostsOnlyItsSector) {
+    const Level src = Read(gen::Serialize(EditorSource(true)), "source.tr4");
+    int damaged = 0;
+    for (const PlacedSector& s : src.sectors) damaged += ReadEntry(GameOf(LevelVersion::Tr4), src.fd, s.sector.FloorDataIndex).whole ? 0 : 1;
+    EXPECT_EQ(damaged, 3);
+    ConvertsAsTheGameReadsIt(EditorSource(true), "fd_damaged");
 }
 
 }  // namespace

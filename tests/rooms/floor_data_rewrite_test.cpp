@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "rooms/floor_data_rewrite.h"
@@ -65,7 +66,8 @@ const Case kCases[] = {
      // Both triangles rise one click towards +x: corners (0,0) and (0,1) at 0, (1,0), (1,1) at 1.
      {static_cast<std::uint16_t>(E | 7 | (0x1F << 5) | (0x1F << 10)), 0x1001}, {}, {E | 2, 0x0001},
      FloorChange::SplitsSloped},
-    {"an open triangle is left out in TR1", LevelVersion::Tr1, {E | 11, 0}, {}, {}, FloorChange::TrianglesOpened},
+    {"an open triangle over no room is solid: a slope in TR1", LevelVersion::Tr1, {E | 11, 0}, {}, {E | 2, 0},
+     FloorChange::SplitsSloped},
 };
 
 TEST(FloorDataRewrite, EachRuleForItsTarget) {
@@ -74,8 +76,10 @@ TEST(FloorDataRewrite, EachRuleForItsTarget) {
         std::vector<std::uint16_t> words{0};
         words.insert(words.end(), c.entry.begin(), c.entry.end());
         const std::vector<PlacedSector> sectors{{0, 1, 1, RoomSector{1, 0, 255, 4, 255, -8}}};
-        const FloorDataRewrite r = RewriteFloorData(c.target, words, sectors, c.itemMap);
-        EXPECT_EQ(r.damagedAt, "");
+        FloorDataLevel level;
+        level.newItemIndex = c.itemMap;
+        const FloorDataRewrite r = RewriteFloorData(c.target, words, sectors, level);
+        EXPECT_TRUE(r.notes.empty());
         if (c.expected.empty()) {
             EXPECT_EQ(r.sectors[0].FloorDataIndex, 0);
         } else {
@@ -110,7 +114,7 @@ TEST(FloorDataRewrite, KeepsWhatNeedsNoRewrite) {
     EXPECT_EQ(tr5.words, words);
     const FloorDataRewrite tr3 = RewriteFloorData(LevelVersion::Tr3, words, sectors, {});
     const std::vector<std::uint16_t> expected{0, E | 2, 0x0101, 0x1234, E | Trig(0), kSetup, E | Act(0, 1), 0x4321};
-    EXPECT_EQ(tr3.damagedAt, "");
+    EXPECT_TRUE(tr3.notes.empty());
     EXPECT_EQ(tr3.words, expected);
     EXPECT_EQ(tr3.sectors[0].FloorDataIndex, 1);
     EXPECT_EQ(tr3.sectors[1].FloorDataIndex, 1);
@@ -122,26 +126,166 @@ TEST(FloorDataRewrite, KeepsWhatNeedsNoRewrite) {
               std::vector<std::uint16_t>(words.begin(), words.begin() + 4));
 }
 
-// Entries that run past the end, into an unknown function or into each other's words are kept
-// as they stand, and the place is named.
-TEST(FloorDataRewrite, DamagedEntriesAreKeptAsTheyStand) {
+// The words one sector's entry holds in the new level, read by the TR1 to TR3 games' rules (TRX
+// src/tr2/game/room.c Room_GetHeight and Room_TestTriggers: a portal and a slope carry one word,
+// a trigger its setup word and actions to the one with the end bit, a camera a second word; a
+// flyby is a TR5 action of two words); empty where the game stops.
+std::vector<std::uint16_t> EntryOf(const FloorDataRewrite& r, std::size_t sector, bool flybys = false) {
+    const std::vector<std::uint16_t>& fd = r.words;
+    std::size_t at = r.sectors[sector].FloorDataIndex;
+    std::vector<std::uint16_t> read;
+    if (at == 0) return read;
+    const auto take = [&]() -> std::optional<std::uint16_t> {
+        if (at >= fd.size()) return std::nullopt;
+        read.push_back(fd[at]);
+        return fd[at++];
+    };
+    while (true) {
+        const auto head = take();
+        if (!head) return {};
+        const int f = *head & 0x1F;
+        if (f == 1 || f == 2 || f == 3) {
+            if (!take()) return {};
+        } else if (f == 4) {
+            if (!take()) return {};
+            for (auto w = take(); w; w = take()) {
+                const int action = (*w >> 10) & 0xF;
+                if (action == 1 || (flybys && action == 12)) w = take();
+                if (!w) return {};
+                if (*w & E) break;
+            }
+        } else if (f != 5) {
+            return {};
+        }
+        if (*head & E) return read;
+    }
+}
+
+// The level editor's one-word flyby: the word after it, its second word as TOMB4 reads it, is
+// the first word of the next sector's entry (a portal, a trigger). Each sector reads on its
+// own what it read before, less the flyby where the target lacks it; a TR5 target keeps every
+// word, shared as it was.
+TEST(FloorDataRewrite, EntriesSharingAFlybysWordReadAsBefore) {
+    const std::vector<std::uint16_t> words{
+        0,
+        E | Trig(0), kSetup, E | Act(12, 3),             // word 1: a trigger starting flyby 3 alone
+        E | 1, 5,                                        // word 4: a portal to room 5
+        E | Trig(0), kSetup, Act(0, 1), E | Act(12, 2),  // word 6: an item and flyby 2
+        E | Trig(0), kSetup, E | Act(0, 2),              // word 10
+    };
+    std::vector<PlacedSector> sectors;
+    for (std::uint16_t at : {1, 4, 6, 10, 10}) sectors.push_back({1, 1, at, RoomSector{at, 0, 255, 4, 255, -8}});
+    const std::vector<std::vector<std::uint16_t>> before{
+        {E | Trig(0), kSetup, E | Act(12, 3), E | 1},
+        {E | 1, 5},
+        {E | Trig(0), kSetup, Act(0, 1), E | Act(12, 2), E | Trig(0)},
+        {E | Trig(0), kSetup, E | Act(0, 2)},
+        {E | Trig(0), kSetup, E | Act(0, 2)},
+    };
+    const FloorDataRewrite tr5 = RewriteFloorData(LevelVersion::Tr5, words, sectors, {});
+    EXPECT_EQ(tr5.words, words);
+    for (std::size_t k = 0; k < sectors.size(); ++k) EXPECT_EQ(EntryOf(tr5, k, true), before[k]) << k;
+
+    for (LevelVersion target : {LevelVersion::Tr1, LevelVersion::Tr2, LevelVersion::Tr3}) {
+        SCOPED_TRACE(VersionName(target));
+        const FloorDataRewrite r = RewriteFloorData(target, words, sectors, {});
+        EXPECT_TRUE(r.notes.empty());
+        EXPECT_EQ(r.sectors[0].FloorDataIndex, 0);  // the trigger held nothing else
+        EXPECT_EQ(EntryOf(r, 1), before[1]);
+        EXPECT_EQ(EntryOf(r, 2), (std::vector<std::uint16_t>{E | Trig(0), kSetup, E | Act(0, 1)}));
+        EXPECT_EQ(EntryOf(r, 3), before[3]);
+        EXPECT_EQ(r.sectors[4].FloorDataIndex, r.sectors[3].FloorDataIndex);  // still shared
+        EXPECT_EQ(r.tally(FloorChange::FlybyActions).count, 2u);
+        EXPECT_EQ(r.tally(FloorChange::TriggersLeftOut).count, 1u);
+    }
+}
+
+// An entry TOMB4 cannot read whole (an unknown function, one running past the end, one
+// starting on another's operand and running out) is cut after its last whole function and
+// named; the sectors beside it keep theirs.
+TEST(FloorDataRewrite, ADamagedEntryCostsOnlyItsSector) {
     const struct {
+        const char* name;
         std::vector<std::uint16_t> words;
-        std::uint16_t second;  // the second sector's index
-        const char* place;
+        std::uint16_t damaged;                // the damaged sector's index
+        std::vector<std::uint16_t> keeps;     // what the damaged sector still reads
+        const char* detail;
     } cases[] = {
-        {{0, E | 7}, 0, "room 0 sector 1,1 (word 1)"},
-        {{0, E | 30, 0}, 0, "room 0 sector 1,1 (word 1)"},
-        {{0, E | 2, 0x0101}, 2, "room 0 sector 1,2 (word 2)"},
+        {"a triangle missing its corner word", {0, E | 5, E | 7}, 2, {}, "word 2"},
+        {"an unknown function first", {0, E | 5, E | 30, 0}, 2, {}, "word 2"},
+        {"a slope, then an unknown function", {0, E | 5, 2, 0x0101, E | 30}, 2, {E | 2, 0x0101}, "word 4"},
+        {"a trigger running past the end", {0, E | 5, 2, 0x0101, E | Trig(0), kSetup, Act(0, 1)}, 2, {E | 2, 0x0101},
+         "word 4"},
+        {"an entry starting on a slope's operand (a portal missing its room)", {0, E | 5, E | 2, 0x0101}, 3, {}, "word 3"},
     };
     for (const auto& c : cases) {
-        std::vector<PlacedSector> sectors{{0, 1, 1, RoomSector{1, 0, 255, 4, 255, -8}}};
-        if (c.second) sectors.push_back({0, 1, 2, RoomSector{c.second, 0, 255, 4, 255, -8}});
+        SCOPED_TRACE(c.name);
+        const std::vector<PlacedSector> sectors{{0, 1, 1, RoomSector{1, 0, 255, 4, 255, -8}},
+                                                {0, 1, 2, RoomSector{c.damaged, 0, 255, 4, 255, -8}}};
         const FloorDataRewrite r = RewriteFloorData(LevelVersion::Tr1, c.words, sectors, {});
-        EXPECT_EQ(r.words, c.words);
-        EXPECT_EQ(r.damagedAt, c.place);
-        EXPECT_EQ(r.sectors[0], sectors[0].sector);
+        EXPECT_EQ(EntryOf(r, 0), std::vector<std::uint16_t>{E | 5});
+        EXPECT_EQ(EntryOf(r, 1), c.keeps);
+        if (c.keeps.empty()) {
+            EXPECT_EQ(r.sectors[1].FloorDataIndex, 0);
+        }
+        ASSERT_EQ(r.notes.size(), 1u);
+        EXPECT_EQ(r.notes[0].place, "room 0 sector 1,2");
+        EXPECT_EQ(r.notes[0].detail, c.detail);
+        EXPECT_EQ(FloorDataChangeLines(r, "TR1").at(0),
+                  "Floor data: 1 sector whose entries cannot be read whole cut after its last whole entry (room 0 "
+                  "sector 1,2)");
     }
+}
+
+// Links the games would follow into nothing: a portal to a room the level lacks, a room below
+// it lacks, a room above that does not lie over the sector; a camera and a flyby sequence the
+// level lacks. Each is left out and named; an open triangle left without its room is solid.
+TEST(FloorDataRewrite, LinksAndViewsTheLevelLacksAreLeftOut) {
+    FloorDataLevel level;
+    // Room 1 lies under room 0; room 2 far off.
+    level.rooms = std::vector<RoomFootprint>{{0, 0, 4, 4}, {0, 0, 4, 4}, {20480, 0, 2, 2}};
+    level.cameras = 2;
+    level.flybySequences = std::vector<bool>{true, true};
+    const std::vector<std::uint16_t> words{
+        0,
+        E | 1, 9,                                                    // word 1: a portal to room 9
+        E | Trig(0), kSetup, Act(1, 4), 0, Act(12, 3), 0, Act(1, 1), 0, Act(12, 1), E,  // word 3
+        E | 11, 0,                                                   // word 13: an open triangle
+    };
+    const std::vector<PlacedSector> sectors{
+        {0, 1, 1, RoomSector{1, 0, 1, 4, 2, -8}},    // room below 1 holds it, room above 2 does not
+        {0, 1, 2, RoomSector{3, 0, 7, 4, 255, -8}},  // room below 7: none
+        {0, 2, 2, RoomSector{13, 0, 1, 4, 255, -8}},
+        {0, 2, 1, RoomSector{13, 0, 7, 4, 255, -8}},
+    };
+    const FloorDataRewrite r = RewriteFloorData(LevelVersion::Tr5, words, sectors, level);
+    EXPECT_EQ(r.sectors[0].FloorDataIndex, 0);
+    EXPECT_EQ(r.sectors[0].RoomBelow, 1);
+    EXPECT_EQ(r.sectors[0].RoomAbove, 255);
+    EXPECT_EQ(r.sectors[1].RoomBelow, 255);
+    EXPECT_EQ(EntryOf(r, 1, true), (std::vector<std::uint16_t>{E | Trig(0), kSetup, Act(1, 1), 0, Act(12, 1), E}));
+    std::vector<std::string> notes;
+    for (const FloorDataNote& n : r.notes) notes.push_back(n.place + ": " + n.detail);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "room 0 sector 1,1: room above 2, which does not cover it",
+                         "room 0 sector 1,2: room below 7",
+                         "room 0 sector 2,1: room below 7",
+                         "room 0 sector 1,1: portal to room 9",
+                         "room 0 sector 1,2: camera 4",
+                         "room 0 sector 1,2: flyby sequence 3",
+                     }));
+    const std::vector<std::string> lines = FloorDataChangeLines(r, "TR5");
+    EXPECT_EQ(lines.at(0), "Floor data: 4 links to rooms the level lacks left out (room 0 sector 1,1; room 0 sector "
+                           "1,2; room 0 sector 2,1)");
+    EXPECT_EQ(lines.at(1),
+              "Floor data: 2 actions naming cameras or flyby sequences the level lacks left out (room 0 sector 1,2)");
+
+    // In TR1 the open triangle over its room opens the whole sector; over none it is a slope.
+    const FloorDataRewrite tr1 = RewriteFloorData(LevelVersion::Tr1, words, sectors, level);
+    EXPECT_EQ(tr1.sectors[2].FloorDataIndex, 0);
+    EXPECT_EQ(tr1.sectors[2].RoomBelow, 1);
+    EXPECT_EQ(tr1.tally(FloorChange::TrianglesOpened).places, std::vector<std::string>{"room 0 sector 2,2"});
+    EXPECT_EQ(tr1.tally(FloorChange::SplitsSloped).places, std::vector<std::string>{"room 0 sector 2,1"});
 }
 
 TEST(FloorDataRewrite, ChangeLinesCountAndPlaceEachKind) {

@@ -84,28 +84,51 @@ std::array<int, 4> Corners(Rng& rng) {
     return c;
 }
 
+// A room other than `r` holding a sector under the middle of sector (sx, sz) of room `r`, as the
+// games index a room below, above or through a portal (TOMB4 GetFloor, TRX Room_GetSector);
+// -1 when none does.
+int CoveringRoom(const Level& level, int r, int sx, int sz) {
+    const Room& from = level.rooms[static_cast<std::size_t>(r)];
+    const std::int64_t x = std::int64_t{from.x} + sx * 1024 + 512, z = std::int64_t{from.z} + sz * 1024 + 512;
+    for (std::size_t i = 0; i < level.rooms.size(); ++i) {
+        const Room& room = level.rooms[i];
+        if (static_cast<int>(i) == r || x < room.x || z < room.z) continue;
+        if ((x - room.x) / 1024 < room.numXSectors && (z - room.z) / 1024 < room.numZSectors) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 struct Writer {
     std::vector<std::uint16_t>& fd;
     Level& level;
     Rng& rng;
+    std::vector<int> sequences;  // the flyby sequences the level's flyby cameras make
 
     int item() { return rng.irange(0, std::max(1, static_cast<int>(level.items.size())) - 1); }
     std::uint16_t action(int type, int value) { return static_cast<std::uint16_t>((type << 10) | (value & 0x3FF)); }
+    int sequence() { return sequences[static_cast<std::size_t>(rng.irange(0, static_cast<int>(sequences.size()) - 1))]; }
 
-    // A trigger of `type` with a few actions, the end bit on the last word.
-    void trigger(int type, bool last) {
+    // A trigger of `type` with a few actions, the end bit on the last word. With `oneWordFlyby`,
+    // it ends in a flyby action written as one word with the end bit, as the level editor writes
+    // it: the game takes the next word, the first of the next entry, as its second word.
+    void trigger(int type, bool last, bool oneWordFlyby = false) {
         fd.push_back(static_cast<std::uint16_t>(4 | (type << 8) | (last ? kEnd : 0)));
         fd.push_back(static_cast<std::uint16_t>(0x3E00 | rng.irange(0, 5)));  // mask, timer
         if (type == 2 || type == 3 || type == 4) fd.push_back(action(0, item()));  // the switch, keyhole, pick-up
-        std::vector<std::uint16_t> words{action(0, item())};
-        switch (type % 4) {
+        std::vector<std::uint16_t> words;
+        if (!oneWordFlyby || rng.chance(50)) words.push_back(action(0, item()));
+        switch (oneWordFlyby ? -1 : type % 4) {
+            case -1: break;
             case 0:
-                words.push_back(action(1, rng.irange(0, std::max(1, static_cast<int>(level.cameras.size())) - 1)));
-                words.push_back(static_cast<std::uint16_t>(rng.irange(0, 8)));  // camera timer, once, glide
+                if (!level.cameras.empty()) {
+                    words.push_back(action(1, rng.irange(0, static_cast<int>(level.cameras.size()) - 1)));
+                    words.push_back(static_cast<std::uint16_t>(rng.irange(0, 8)));  // camera timer, once, glide
+                }
                 words.push_back(action(6, item()));
                 break;
             case 1:
-                words.push_back(action(12, rng.irange(0, 2)));  // flyby sequence, then its word
+                if (sequences.empty()) break;
+                words.push_back(action(12, sequence()));  // flyby sequence, then its word
                 words.push_back(static_cast<std::uint16_t>(rng.chance(50) ? 0x0100 : 0));
                 break;
             case 2: words.push_back(action(13, rng.irange(1, 30))); break;  // a cut scene
@@ -114,73 +137,158 @@ struct Writer {
                 words.push_back(action(11, 0));                 // TR2's body bag
                 break;
         }
-        words.back() |= kEnd;
+        if (oneWordFlyby) {
+            words.push_back(static_cast<std::uint16_t>(kEnd | action(12, sequence())));
+        } else {
+            words.back() |= kEnd;
+        }
         fd.insert(fd.end(), words.begin(), words.end());
     }
 };
 
+struct InnerSector {
+    int room, x, z;
+};
+
 }  // namespace
 
-void AddEditorFloorData(Level& level, Rng rng) {
+void AddEditorFloorData(Level& level, bool damaged, Rng rng) {
     if (level.version != LevelVersion::Tr4 || level.rooms.empty()) return;
-    Writer w{level.floorData, level, rng};
-    const int rooms = static_cast<int>(level.rooms.size());
-    int kind = 0;
-    for (int r = 0; r < rooms; ++r) {
-        Room& room = level.rooms[static_cast<std::size_t>(r)];
+    Writer w{level.floorData, level, rng, {}};
+    for (const FlybyCamera& c : level.flybyCameras)
+        if (std::find(w.sequences.begin(), w.sequences.end(), c.sequence) == w.sequences.end())
+            w.sequences.push_back(c.sequence);
+    std::vector<InnerSector> inner;
+    for (int r = 0; r < static_cast<int>(level.rooms.size()); ++r) {
+        const Room& room = level.rooms[static_cast<std::size_t>(r)];
         for (int sx = 1; sx + 1 < room.numXSectors; ++sx)
-            for (int sz = 1; sz + 1 < room.numZSectors; ++sz, ++kind) {
-                RoomSector& s = room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)];
-                s.floor = static_cast<std::int8_t>(room.yBottom / 256);
-                s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
-                s.floorDataIndex = static_cast<std::uint16_t>(level.floorData.size());
-                auto& fd = level.floorData;
-                const int k = kind % 34;
-                if (k < 5) {  // split floor, split ceiling, or both
-                    if (k != 2 && k != 3) {
-                        const auto t = Triangles(k == 1 ? 8 : 7, Corners(rng));
-                        fd.insert(fd.end(), {t[0], t[1]});
-                    }
-                    if (k >= 2) {
-                        const auto t = Triangles(k == 2 ? 9 : 10, Corners(rng));
-                        fd.insert(fd.end(), {t[0], t[1]});
-                    }
-                    w.trigger(0, true);  // the trigger ends the entry
-                    continue;
-                }
-                if (k >= 5 && k <= 12) {  // a triangle open to the room below (11-14) or above (15-18)
-                    const int f = 6 + k;
-                    const bool below = f <= 14;
-                    const auto t = Triangles(f, Corners(rng));
-                    fd.insert(fd.end(), {static_cast<std::uint16_t>(t[0] | kEnd), t[1]});
-                    (below ? s.roomBelow : s.roomAbove) = static_cast<std::uint8_t>((r + 1) % rooms);
-                    continue;
-                }
-                if (k == 13) {  // a deadly floor by climbable walls on two sides, and a trigger
-                    fd.push_back(5);
-                    fd.push_back(static_cast<std::uint16_t>(6 | 0x0300));
-                    w.trigger(16, true);
-                    continue;
-                }
-                if (k == 14) {  // monkey swing and its trigger
-                    fd.push_back(19);
-                    w.trigger(12, true);
-                    continue;
-                }
-                if (k == 15) {  // a trigger triggerer's trigger, then a beetle floor
-                    fd.push_back(20);
-                    w.trigger(0, false);
-                    fd.push_back(static_cast<std::uint16_t>(21 | kEnd));
-                    continue;
-                }
-                if (k == 16) {  // plain floor and ceiling slopes
-                    const auto floorTilt = static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF);
-                    const auto ceilingTilt = static_cast<std::uint16_t>((rng.irange(-2, 2) & 0xFF) << 8);
-                    fd.insert(fd.end(), {2, floorTilt, static_cast<std::uint16_t>(3 | kEnd), ceilingTilt});
-                    continue;
-                }
-                w.trigger(k - 17, true);  // types 0 to 16
+            for (int sz = 1; sz + 1 < room.numZSectors; ++sz) inner.push_back({r, sx, sz});
+    }
+    auto& fd = level.floorData;
+    // The doorways: border sectors whose entry is a portal alone. Such an entry follows some
+    // one-word flybys, as the editor writes a row's portal after the trigger before it.
+    std::vector<RoomSector*> doorways;
+    for (Room& room : level.rooms)
+        for (std::size_t k = 0; k < room.sectors.size(); ++k) {
+            const int sx = static_cast<int>(k / room.numZSectors), sz = static_cast<int>(k % room.numZSectors);
+            RoomSector& s = room.sectors[k];
+            const bool border = sx == 0 || sz == 0 || sx + 1 == room.numXSectors || sz + 1 == room.numZSectors;
+            if (border && s.floorDataIndex != 0 && s.floorDataIndex + 1u < fd.size() &&
+                fd[s.floorDataIndex] == (kEnd | 1) && fd[s.floorDataIndex + 1u] < level.rooms.size())
+                doorways.push_back(&s);
+        }
+    // A one-word flyby's second word is the first word of the next entry: these entries follow
+    // it, and the first word of each ends the trigger (end bit). `flybysToCome` more entries
+    // end in one themselves, as the editor writes a row of flyby triggers.
+    bool afterFlyby = false;
+    int flybysToCome = 0;
+    std::uint16_t shared = 0;  // an entry the next sector shares; 0 none
+    int damagedKinds = damaged ? 3 : 0;
+    int kinds = 0;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const auto [r, sx, sz] = inner[i];
+        Room& room = level.rooms[static_cast<std::size_t>(r)];
+        RoomSector& s = room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)];
+        s.floor = static_cast<std::int8_t>(room.yBottom / 256);
+        s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
+        if (shared != 0) {  // the sector before's trigger, read from the same words
+            s.floorDataIndex = shared;
+            shared = 0;
+            continue;
+        }
+        s.floorDataIndex = static_cast<std::uint16_t>(fd.size());
+        const int covering = CoveringRoom(level, r, sx, sz);
+        const std::size_t left = inner.size() - i - 1;
+        if (afterFlyby) {
+            afterFlyby = flybysToCome > 0;
+            if (flybysToCome > 0) {
+                --flybysToCome;
+                w.trigger(0, true, true);
+                continue;
             }
+            if (!doorways.empty()) {  // a doorway's portal, moved here, and then the sector's own entry
+                RoomSector* door = doorways.back();
+                doorways.pop_back();
+                const std::uint16_t room = fd[door->floorDataIndex + 1u];
+                door->floorDataIndex = static_cast<std::uint16_t>(fd.size());
+                fd.insert(fd.end(), {static_cast<std::uint16_t>(kEnd | 1), room});
+                s.floorDataIndex = static_cast<std::uint16_t>(fd.size());
+            } else {
+                w.trigger(0, true);
+                continue;
+            }
+        }
+        const int k = kinds++ % 37;  // the sectors following a flyby or sharing an entry take none
+        if (k < 5) {  // split floor, split ceiling, or both
+            if (k != 2 && k != 3) {
+                const auto t = Triangles(k == 1 ? 8 : 7, Corners(rng));
+                fd.insert(fd.end(), {t[0], t[1]});
+            }
+            if (k >= 2) {
+                const auto t = Triangles(k == 2 ? 9 : 10, Corners(rng));
+                fd.insert(fd.end(), {t[0], t[1]});
+            }
+            w.trigger(0, true);  // the trigger ends the entry
+            continue;
+        }
+        if (k >= 5 && k <= 12) {  // a triangle open to the room below (11-14) or above (15-18)
+            const int f = 6 + k;
+            const bool below = f <= 14;
+            const auto t = Triangles(f, Corners(rng));
+            fd.insert(fd.end(), {static_cast<std::uint16_t>(t[0] | kEnd), t[1]});
+            // Only a room covering the sector may lie through it; with none the triangle is solid.
+            (below ? s.roomBelow : s.roomAbove) = static_cast<std::uint8_t>(covering >= 0 ? covering : 255);
+            continue;
+        }
+        if (k == 13) {  // a deadly floor by climbable walls on two sides, and a trigger
+            fd.push_back(5);
+            fd.push_back(static_cast<std::uint16_t>(6 | 0x0300));
+            w.trigger(16, true);
+            continue;
+        }
+        if (k == 14) {  // monkey swing and its trigger
+            fd.push_back(19);
+            w.trigger(12, true);
+            continue;
+        }
+        if (k == 15) {  // a trigger triggerer's trigger, then a beetle floor
+            fd.push_back(20);
+            w.trigger(0, false);
+            fd.push_back(static_cast<std::uint16_t>(21 | kEnd));
+            continue;
+        }
+        if ((k == 16 || k == 33) && damagedKinds > 1) {  // a slope, then a function TR4 does not know
+            fd.insert(fd.end(), {2, static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF),
+                                 static_cast<std::uint16_t>(kEnd | (damagedKinds == 3 ? 30 : 23))});
+            --damagedKinds;
+            continue;
+        }
+        if (k == 16) {  // plain floor and ceiling slopes
+            const auto floorTilt = static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF);
+            const auto ceilingTilt = static_cast<std::uint16_t>((rng.irange(-2, 2) & 0xFF) << 8);
+            fd.insert(fd.end(), {2, floorTilt, static_cast<std::uint16_t>(3 | kEnd), ceilingTilt});
+            continue;
+        }
+        if ((k == 34 || k == 35) && left >= 4 && !w.sequences.empty()) {  // a one-word flyby, the next entries after it
+            w.trigger(0, true, true);
+            afterFlyby = true;
+            flybysToCome = k == 34 ? 0 : 2;
+            continue;
+        }
+        if (k == 36 && left >= 2) {  // a trigger the next sector shares
+            shared = s.floorDataIndex;
+            w.trigger(0, true);
+            continue;
+        }
+        w.trigger(std::min(k - 17, 16), true);  // types 0 to 16
+    }
+    // The last entry runs past the end of the floor data: a split floor missing its corner word.
+    if (damagedKinds > 0 && !inner.empty()) {
+        const auto [r, sx, sz] = inner.back();
+        Room& room = level.rooms[static_cast<std::size_t>(r)];
+        room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)].floorDataIndex =
+            static_cast<std::uint16_t>(fd.size());
+        fd.insert(fd.end(), {2, static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF), 7});
     }
 }
 

@@ -22,7 +22,7 @@ void GenerateCameras(Level& level, const GenOptions& o, Rng rng);       // camer
 void GenerateAnimatedTextures(Level& level, Rng rng);
 // TR4 with GenOptions::editorFloorData: the floor data the level editor writes, on the rooms'
 // inner sectors (after the items and cameras it names).
-void AddEditorFloorData(Level& level, Rng rng);
+void AddEditorFloorData(Level& level, bool damaged, Rng rng);
 void GenerateClassicTail(Level& level, Rng rng);                         // colour map, cinematic frames, demo data
 
 // Items of decorative animating objects (GenOptions::animatingItems), their moveables and animations.

@@ -10,11 +10,12 @@ namespace vosk::gen::detail {
 
 void GenerateFloorData(Level& level, const GenOptions& o, Rng rng) {
     // Word 0 is the empty entry sectors without floor data point at; then a few entries of a
-    // function word and one value, the last of each with the end bit.
+    // function word and one value, the last of each with the end bit: floor and ceiling slopes
+    // (a portal would have to name a room the sector really opens to).
     level.floorData = {0};
     const int entries = 2 + 2 * std::max(0, o.rooms);
     for (int i = 0; i < entries; ++i) {
-        level.floorData.push_back(static_cast<std::uint16_t>(0x8000 | rng.irange(1, 3)));
+        level.floorData.push_back(static_cast<std::uint16_t>(0x8000 | rng.irange(2, 3)));
         level.floorData.push_back(static_cast<std::uint16_t>(rng.irange(0, 0x3FF)));
     }
 }

@@ -47,7 +47,7 @@ Level Generate(const GenOptions& o) {
     GenerateAnimatedTextures(level, part(13));
     GenerateClassicTail(level, part(14));
     GenerateAnimatingObjects(level, o, part(16));
-    if (o.editorFloorData) AddEditorFloorData(level, part(17));
+    if (o.editorFloorData) AddEditorFloorData(level, o.damagedFloorData, part(17));
 
     Rng misc = part(15);
     level.levelDataLead = static_cast<std::uint32_t>(misc.next());

@@ -52,8 +52,12 @@ struct GenOptions {
     // TR4: every inner sector takes floor data as the level editor writes it, one kind after
     // another: split and open-triangle floors and ceilings, climb, monkey swing, trigger
     // triggerer, beetle, and triggers of every type 0-16 with camera, look-at, flyby and
-    // cut-scene actions.
+    // cut-scene actions; one-word flyby actions whose second word begins the next sector's entry,
+    // and entries several sectors share.
     bool editorFloorData = false;
+    // TR4, with editorFloorData: a few entries TOMB4 cannot read whole (an unknown function, one
+    // running past the end of the floor data), as a damaged level holds them.
+    bool damagedFloorData = false;
     // TR4/TR5: items of decorative animating objects after the others (ANIMATING1, ANIMATING6
     // and ANIMATING13 in turn), with a moveable each: 2 or 3 meshes on a mesh tree and one
     // animation whose first keyframe moves and turns them. 0: none, the level as without.

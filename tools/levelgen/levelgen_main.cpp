@@ -1,6 +1,6 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
-//            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N]
+//            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--damaged-floor-data] [--sound-map N] [--trng-data N]
 //            [--animating-items N] [--extra-items N,N,...] OUT
 // (--version alone prints the program's version instead.)
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
-    "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--sound-map N] [--trng-data N] "
+    "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--damaged-floor-data] [--sound-map N] [--trng-data N] "
     "[--animating-items N] [--extra-items N,N,...] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "ends a TR4 level with a TRNG block of N bytes (at least 10), as TRNG-built levels end.\n"
     "--editor-floor-data gives a TR4 level's inner sectors the floor data the level editor writes:\n"
     "split and open-triangle floors and ceilings, climb and monkey sectors, every trigger type,\n"
-    "camera, flyby and cut-scene actions.\n"
+    "camera, flyby and cut-scene actions; --damaged-floor-data adds to it a few entries the game\n"
+    "cannot read whole (an unknown function, one running past the end).\n"
     "--animating-items N adds to a TR4 or TR5 level N items of decorative animating objects\n"
     "(ANIMATING1, ANIMATING6, ANIMATING13), posed by their animations' first keyframes.\n"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
             options.tr5GameRoomLayout = true;
         } else if (arg == "--editor-floor-data") {
             options.editorFloorData = true;
+        } else if (arg == "--damaged-floor-data") {
+            options.editorFloorData = options.damagedFloorData = true;
         } else if (arg.starts_with("--")) {
             if (i + 1 >= argc) return Fail("missing value after " + std::string(arg));
             const std::string_view value = argv[++i];
