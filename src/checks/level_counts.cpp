@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checks/static_slots.h"
+#include "checks/texture_packing.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
@@ -25,9 +26,6 @@ std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
     return bytes.size() < 2 ? 0 : LoadU16(bytes.data());
 }
 
-namespace {
-
-// The object texture numbers named by the animated texture groups.
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {
     if (words.empty()) return;
     std::size_t at = 1;
@@ -36,6 +34,8 @@ void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set
         for (std::size_t k = 0; k < n && at < words.size(); ++k) numbers.insert(words[at++]);
     }
 }
+
+namespace {
 
 void SetCount(std::vector<LimitCount>& counts, LimitKind kind, std::uint64_t value) {
     for (LimitCount& c : counts)
@@ -93,7 +93,15 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     }
     SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
-    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + statics.sourcePages);
+    std::uint64_t sourcePages = statics.sourcePages;
+    if (PacksSourcePages(in.target)) {
+        std::vector<std::uint16_t> meshTextures(in.sceneryTextures.begin(), in.sceneryTextures.end());
+        for (const CarriedStatic& s : statics.carried)
+            for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
+                for (const MeshRecordFace& f : *faces) meshTextures.push_back(f.texture);
+        sourcePages = PackSourceTextures(in.source, in.sourceFile, meshTextures).pages;
+    }
+    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + sourcePages);
 
     // The TR3 and TR5 room writers drop the static meshes on request.
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) {
