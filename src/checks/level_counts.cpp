@@ -27,10 +27,10 @@ std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
 }
 
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {
-    if (words.empty()) return;
-    std::size_t at = 1;
-    for (std::uint16_t group = 0; group < words[0] && at < words.size(); ++group) {
-        std::size_t n = std::size_t{words[at++]} + 1;
+    // Word 0, the stored group count, is not trusted: the conversion takes the groups up to the
+    // last word (compiler/animated_textures.h), and so does this.
+    for (std::size_t at = 1; at < words.size();) {
+        const std::size_t n = std::size_t{words[at++]} + 1;
         for (std::size_t k = 0; k < n && at < words.size(); ++k) numbers.insert(words[at++]);
     }
 }

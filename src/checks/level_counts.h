@@ -27,7 +27,7 @@ std::uint64_t PageCount(const LevelMap& map, LevelBytes file);
 std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file);
 
 // The object texture numbers named by animated texture words (group count, then per group n-1
-// and n numbers).
+// and n numbers), every group up to the last word whatever the group count says.
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers);
 
 // Every count of the level, level-wide ones first, then each room's.
