@@ -188,7 +188,7 @@ CheckResult RunCompatibilityCheck(const WalkedLevel& source, const WalkedLevel& 
         if (source.error) throw *source.error;
         if (base.error) throw *base.error;
         NewLevelInputs in{*source.map, source.bytes, *base.map, base.bytes, target, options.eraseItems,
-                          options.eraseStaticMeshes, options.keptAsScenery};
+                          options.eraseStaticMeshes, options.keptAsScenery, options.sceneryTextures};
         return {true, LogFindings(CheckCompatibility(in), report)};
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kCheckNotRunLead) + e.what());

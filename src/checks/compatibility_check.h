@@ -20,6 +20,7 @@ struct CheckOptions {
     bool eraseItems = false;         // the new level keeps only the player
     bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
     std::span<const std::uint8_t> keptAsScenery = {};  // per source item: turned into room scenery
+    std::span<const std::uint16_t> sceneryTextures = {};  // texture numbers of the scenery's meshes
 };
 
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.

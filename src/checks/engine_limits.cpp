@@ -33,8 +33,15 @@ constexpr std::array kTr2{
     kFloorDataIndex,
 };
 
-// No engine limit of the original TR3, TR4 and TR5 was found in public sources; only the
-// format's.
+// Trxyebeep/tomb3 tomb3/global/types.h: MAX_TPAGES 32 (128 only in its own TROYESTUFF build),
+// the size of the page tables Textures[] and TPages[] (specific/texture.h) HWR_LoadTexturePages
+// fills.
+constexpr std::array kTr3{
+    EngineLimit{LimitKind::TexturePages, 32, "tomb3 tomb3/global/types.h MAX_TPAGES"},
+    kFloorDataIndex,
+};
+
+// No engine limit of the original TR4 and TR5 was found in public sources; only the format's.
 constexpr std::array kFormatOnly{kFloorDataIndex};
 
 }  // namespace
@@ -64,7 +71,7 @@ std::span<const EngineLimit> EngineLimits(LevelVersion v) {
         case LevelVersion::Tr1:
         case LevelVersion::Tub: return kTr1;
         case LevelVersion::Tr2: return kTr2;
-        case LevelVersion::Tr3:
+        case LevelVersion::Tr3: return kTr3;
         case LevelVersion::Tr4:
         case LevelVersion::Tr5: return kFormatOnly;
     }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checks/static_slots.h"
+#include "checks/texture_packing.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
@@ -25,17 +26,16 @@ std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file) {
     return bytes.size() < 2 ? 0 : LoadU16(bytes.data());
 }
 
-namespace {
-
-// The object texture numbers named by the animated texture groups.
 void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers) {
-    if (words.empty()) return;
-    std::size_t at = 1;
-    for (std::uint16_t group = 0; group < words[0] && at < words.size(); ++group) {
-        std::size_t n = std::size_t{words[at++]} + 1;
+    // Word 0, the stored group count, is not trusted: the conversion takes the groups up to the
+    // last word (compiler/animated_textures.h), and so does this.
+    for (std::size_t at = 1; at < words.size();) {
+        const std::size_t n = std::size_t{words[at++]} + 1;
         for (std::size_t k = 0; k < n && at < words.size(); ++k) numbers.insert(words[at++]);
     }
 }
+
+namespace {
 
 void SetCount(std::vector<LimitCount>& counts, LimitKind kind, std::uint64_t value) {
     for (LimitCount& c : counts)
@@ -93,7 +93,15 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     }
     SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
-    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + statics.sourcePages);
+    std::uint64_t sourcePages = statics.sourcePages;
+    if (PacksSourcePages(in.target)) {
+        std::vector<std::uint16_t> meshTextures(in.sceneryTextures.begin(), in.sceneryTextures.end());
+        for (const CarriedStatic& s : statics.carried)
+            for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
+                for (const MeshRecordFace& f : *faces) meshTextures.push_back(f.texture);
+        sourcePages = PackSourceTextures(in.source, in.sourceFile, meshTextures).pages;
+    }
+    SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + sourcePages);
 
     // The TR3 and TR5 room writers drop the static meshes on request.
     if (in.eraseStaticMeshes && (in.target == LevelVersion::Tr3 || in.target == LevelVersion::Tr5)) {

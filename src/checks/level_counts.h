@@ -3,6 +3,7 @@
 // the level a conversion will write, from its source and base.
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::uint64_t PageCount(const LevelMap& map, LevelBytes file);
 // only those from the source, and the pages after them that carried static meshes use.
 std::uint64_t RoomPageCount(const LevelMap& map, LevelBytes file);
 
+// The object texture numbers named by animated texture words (group count, then per group n-1
+// and n numbers), every group up to the last word whatever the group count says.
+void AddAnimatedTextureNumbers(const std::vector<std::uint16_t>& words, std::set<std::uint16_t>& numbers);
+
 // Every count of the level, level-wide ones first, then each room's.
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file);
 
@@ -37,6 +42,7 @@ struct NewLevelInputs {
     bool eraseItems = false;
     bool eraseStaticMeshes = false;
     std::span<const std::uint8_t> keptAsScenery = {};  // per source item (see item_plan.h); empty: none
+    std::span<const std::uint16_t> sceneryTextures = {};  // texture numbers of the scenery's meshes
 };
 
 // The items' object numbers, in item order.
@@ -47,8 +53,9 @@ ItemPlan PlanNewLevelItems(const NewLevelInputs& in);
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
 // boxes from the source, the items the new level holds (item_plan.h); object textures are the
 // base's followed by the ones the source's rooms, animated textures and carried static meshes
-// use; sprites from the base; pages from both (the source's room pages and the pages after
-// them its carried static meshes are textured from).
+// use; sprites from the base; pages from both: TR1 to TR3 the base's and the source's texels
+// packed (texture_packing.h), TR5 the source's room pages and the pages after them its carried
+// static meshes are textured from.
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
 
 // The limit of `game` on a kind of count, or nothing when none is established.

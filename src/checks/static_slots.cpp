@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "checks/texture_packing.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {
@@ -53,6 +54,8 @@ std::optional<std::uint32_t> LastTexturePage(const MeshRecord& mesh, const std::
 }
 
 std::uint64_t SourcePagesUsable(const NewLevelInputs& in) {
+    // Only the texels the new level draws are carried then; the check counts the pages they fill.
+    if (PacksSourcePages(in.target)) return PageCount(in.source, in.sourceFile);
     const std::uint64_t roomPages = RoomPageCount(in.source, in.sourceFile);
     std::uint64_t pageRoom = UINT32_MAX;
     if (const EngineLimit* limit = FindLimit(in.target, LimitKind::TexturePages)) {

@@ -43,7 +43,8 @@ struct LevelMeshes {
 // vertex or an object texture the source does not have.
 std::optional<std::uint32_t> LastTexturePage(const MeshRecord& mesh, const std::vector<ObjectTexture>& textures);
 // The source pages, counted from its first, a mesh the new level carries may be textured from:
-// the room pages, and as many more as the target's page limit leaves room for.
+// every page where the new level takes the source's texels packed (TR1 to TR3); otherwise the
+// room pages, and as many more as the target's page limit leaves room for.
 std::uint64_t SourcePagesUsable(const NewLevelInputs& in);
 // Why a mesh textured from a page past those goes.
 std::string PagesPassedReason(LevelVersion target);

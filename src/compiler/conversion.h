@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/findings.h"
+#include "checks/texture_packing.h"
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
 #include "compiler/static_carry.h"
@@ -66,6 +67,9 @@ struct Conversion {
     // are written blank at `roomPages8Pos` and filled from `roomPages16` once the palette is read.
     std::size_t roomPages8Pos = 0;
     std::vector<std::uint8_t> roomPages16;
+    // TR1 to TR3: where each source texture's texels went on the packed pages after the base's;
+    // empty when the source's pages are taken whole (TR5, or a source the walk could not read).
+    std::optional<TexturePacking> packing;
 
     SourceRooms rooms;                     // the source's rooms, converted in place
     // The floor data the new level carries, rewritten for the target (FloorDataPhase); empty

@@ -8,6 +8,7 @@
 
 #include "checks/compatibility_check.h"
 #include "compiler/conversion.h"
+#include "compiler/packed_pages.h"
 #include "compiler/phases.h"
 #include "compiler/scenery_phase.h"
 #include "compiler/static_meshes_phase.h"
@@ -204,6 +205,8 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         PlanSourceItems(c);
         CheckOptions checkOptions = CheckOptionsOf(options);
         checkOptions.keptAsScenery = c.keptAsScenery;
+        const std::vector<std::uint16_t> sceneryTextures = SceneryTextureNumbers(c.statics);
+        checkOptions.sceneryTextures = sceneryTextures;
         c.check = RunCompatibilityCheck({c.sourceMap, walkedSource.error, c.sourceBytes},
                                         {c.baseMap, walkedBase.error, c.baseBytes}, c.target, checkOptions, report);
 

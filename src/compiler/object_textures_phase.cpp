@@ -1,6 +1,7 @@
 #include <string>
 
 #include "compiler/animated_textures.h"
+#include "compiler/packed_pages.h"
 #include "compiler/phases.h"
 #include "compiler/source_object_textures.h"
 #include "compiler/static_meshes_phase.h"
@@ -21,12 +22,11 @@ void WriteTr3RoomTextures(Conversion& c, const RoomTextureIds& ids,
     for (std::size_t i = 0; i < ids.entries.size(); ++i) {
         CheckSourceTextureNumber(ids.entries[i].sourceId, sourceTextures.size());
         SourceObjectTexture t = sourceTextures[static_cast<std::size_t>(ids.entries[i].sourceId)];
+        const std::int16_t tile = NewTexturePage(c, ids.entries[i].sourceId, t);
         if (t.tile & kTriangleFlag) {
             c.report.WriteLog("Erasing 'Triangle-flag' in object texture #" + std::to_string(i));
             t.tile &= ~kTriangleFlag;
         }
-        std::int16_t tile = CheckedI16(std::int64_t{t.tile} + c.basePageCount, "texture page plus base page count",
-                                       {kNewRole, "object textures"});
         // TR3 takes a corner marker byte of 0 for "no corner"; TR4 uses 0 as a real value.
         for (std::size_t k = 0; k < 16; k += 4) {
             if (t.corners[k] == 0) t.corners[k] = 1;

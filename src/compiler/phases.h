@@ -11,8 +11,9 @@
 
 namespace vosk {
 
-// Palettes and texture pages: the base's pages keep their numbers, the source's room pages
-// follow them. Sets the base page count.
+// Palettes and texture pages: the base's pages keep their numbers; after them TR1 to TR3 take
+// the source's texels their faces, carried statics and scenery draw, packed (c.packing), and
+// TR5 the source's room pages. Sets the base page count.
 void TexturesPhase(Conversion& c);
 // TR1 and Unfinished Business: the source's room pages, held since the textures, mapped to the
 // base's palette into the blank 8-bit pages left for them.

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "compiler/packed_pages.h"
 #include "compiler/palette_pages.h"
 #include "compiler/phases.h"
 #include "compiler/tr5_phases.h"
@@ -51,8 +52,12 @@ void TexturesPhase(Conversion& c) {
     ZlibChunk chunk16 = ReadChunk(c.source, "16-bit texture chunk");
     std::vector<std::uint8_t> pages16 = UncompressChunk(chunk16, kSourceRole, "16-bit texture chunk");
     ReadChunk(c.source, "misc texture chunk");
-    // The room pages, and the pages after them that carried static meshes are textured from.
-    const std::int64_t takenPages = std::max<std::int64_t>(sourceRoomPages, c.statics.sourcePages);
+    // TR1 to TR3 take only the texels they draw, packed; otherwise the room pages, and the pages
+    // after them that carried static meshes are textured from.
+    PlanPackedPages(c);
+    if (c.packing) pages16 = PackedPages16(*c.packing, pages16, chunk16.offset);
+    const std::int64_t takenPages =
+        c.packing ? std::int64_t{c.packing->pages} : std::max<std::int64_t>(sourceRoomPages, c.statics.sourcePages);
     std::uint64_t roomBytes16 = std::uint64_t{sizes::kPage16} * static_cast<std::uint64_t>(takenPages);
     if (pages16.size() < roomBytes16) {
         throw LevelError(ErrorKind::DamagedData,
@@ -70,6 +75,7 @@ void TexturesPhase(Conversion& c) {
                          countPlace);
     }
     c.basePageCount = static_cast<std::int32_t>(basePages);
+    if (c.packing) c.report.WriteLog(c.packing->line(basePages));
     bool hasPages16 = t == LevelVersion::Tr2 || t == LevelVersion::Tr3;
     std::uint64_t base8 = PageBytes(c.basePageCount, sizes::kPage8, countPlace);
     std::uint64_t base16 = hasPages16 ? PageBytes(c.basePageCount, sizes::kPage16, countPlace) : 0;

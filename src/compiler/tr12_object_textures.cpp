@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "compiler/animated_textures.h"
+#include "compiler/packed_pages.h"
 #include "compiler/source_object_textures.h"
 #include "compiler/static_meshes_phase.h"
 #include "compiler/texture_remap.h"
@@ -19,16 +20,14 @@ constexpr const char* kLogLine = "Copying TR1/2 object textures";
 constexpr const char* kWorkFile = "temp.tr2";
 constexpr std::uint16_t kOpaqueAttribute = 1;
 constexpr std::uint16_t kTr4AdditiveAttribute = 2;  // not blended the same way by the older engines
-constexpr std::uint16_t kPageBits = 0x7FFF;         // bit 15 is TR4's triangle flag
 
 void WriteRoomTextures(Conversion& c, const RoomTextureIds& ids, const std::vector<SourceObjectTexture>& textures) {
     for (const RoomTextureId& id : ids.entries) {
         CheckSourceTextureNumber(id.sourceId, textures.size());
-        const SourceObjectTexture& t = textures[static_cast<std::size_t>(id.sourceId)];
+        SourceObjectTexture t = textures[static_cast<std::size_t>(id.sourceId)];
         // The older engines read the whole word as the page: the TR4 triangle flag (bit 15)
         // goes, as it does for TR3.
-        std::int16_t tile = CheckedI16(std::int64_t{t.tile & kPageBits} + c.basePageCount,
-                                       "texture page plus base page count", {kNewRole, "object textures"});
+        const std::int16_t tile = NewTexturePage(c, id.sourceId, t);
         c.out.u16(t.attribute == kTr4AdditiveAttribute ? kOpaqueAttribute : t.attribute);
         c.out.i16(tile);
         c.out.bytes(t.corners);

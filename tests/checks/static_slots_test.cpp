@@ -121,24 +121,23 @@ TEST(StaticSlots, WhatCannotBeCarriedIsDroppedWithItsReason) {
     }
 }
 
-TEST(StaticSlots, ATr2BaseNearItsPageLimitTakesNoMeshTexturedFromAnotherPage) {
+TEST(StaticSlots, ATr2BaseNearItsPageLimitStillCarriesAMeshTexturedFromAnotherPage) {
     Pair p = MakePair(LevelVersion::Tr2);
     // Source slot 5's faces all on page 2, the source's first object page (after its 2 room pages).
     const std::uint16_t t = p.source.meshes[0].triangles[0].texture;
     p.source.objectTextures[t].tile = 2;
     for (auto& f : p.source.meshes[0].triangles) f.texture = t;
     p.source.meshes[0].rectangles.clear();
-    for (std::uint16_t pages : {30, 31}) {
+    // Only the texels the new level draws are carried, packed, whatever page they come from: the
+    // page count they come to is the compatibility check's to weigh.
+    for (std::uint16_t pages : {29, 30, 31}) {
         SCOPED_TRACE(pages);
         p.base = gen::Generate({.version = LevelVersion::Tr2, .seed = 9, .pages = pages});
         p.base.staticMeshes.clear();
         const Outcome o = Plan(p, LevelVersion::Tr2);
-        // 30 base pages leave the source 2: its room pages; 31 leave 1, and its room pages come anyway.
-        EXPECT_TRUE(Has(o.dropped, 5, "32 texture pages")) << pages;
+        EXPECT_EQ(o.slotOf.count(5), 1u);
+        EXPECT_FALSE(o.dropped.contains(5));
     }
-    p.base = gen::Generate({.version = LevelVersion::Tr2, .seed = 9, .pages = 29});
-    p.base.staticMeshes.clear();
-    EXPECT_EQ(Plan(p, LevelVersion::Tr2).slotOf.count(5), 1u) << "29 base pages leave room for page 2";
 }
 
 TEST(StaticSlots, ErasedStaticsPlanNothingForTheTargetsThatEraseThem) {

@@ -17,7 +17,8 @@ namespace sec = vosk::section;
 namespace {
 
 // A source object texture as the TR3 level holds it: triangle flag cleared, page moved past
-// the base's pages, corner marker bytes 0 made 1.
+// the base's pages, corner marker bytes 0 made 1 (page and texel bytes are compared by what
+// they draw).
 Bytes Tr3TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
     ByteWriter w;
     w.u16(t.attribute);
@@ -131,14 +132,14 @@ TEST(ConvertLevelTr3, GeneratedLevelsConvertSectionBySection) {
         EXPECT_TRUE(fs::exists(dir / "rooms3.dat"));
         EXPECT_EQ(fs::file_size(dir / "rooms3.dat"), 0u);
 
-        // Palettes and pages: the base's 8-bit pages, the source's room pages in the base's
-        // palette, the base's 16-bit pages, then the source's room pages.
+        // Palettes and pages: the base's 8-bit pages, the packed source texels in the base's
+        // palette, the base's 16-bit pages, then the packed source texels (what each texture
+        // draws is checked with the textures).
         EXPECT_EQ(ToBytes(out.section(sec::kPalette)), ToBytes(base.section(sec::kPalette)));
         EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
-        const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
-        ASSERT_EQ(out.count(sec::kPages8), basePages + static_cast<std::uint32_t>(k.pages));
-        CheckPages8(out, base, src, k.pages);
-        CheckPages16(out, base, src, k.pages);
+        const std::uint32_t basePages = CheckBasePagesFirst(out, base);
+        EXPECT_EQ(out.count(sec::kPages8), basePages + PackedPagesLogged(run.rec.messagesOnly()));
+        const Bytes sourcePages16 = src.inflated(sec::kChunk16);
 
         // Sections taken whole from the base, and from the source.
         EXPECT_EQ(out.map.levelDataLead, base.map.levelDataLead);
@@ -154,7 +155,8 @@ TEST(ConvertLevelTr3, GeneratedLevelsConvertSectionBySection) {
         const std::uint32_t baseCount = CheckObjectTextureCounts(out, base, srcModel);
         const auto& sourceTextures = srcModel.objectTextures;
         TextureCheck check{out.records(sec::kObjectTextures), 20, baseCount, sourceTextures.size(),
-                           [&](std::size_t s) { return Tr3TextureFrom(sourceTextures[s], basePages); }};
+                           [&](std::size_t s) { return Tr3TextureFrom(sourceTextures[s], basePages); },
+                           SameTexelsCheck(out, basePages, srcModel, sourcePages16)};
 
         // Rooms, converted, with every face pointing at its new texture.
         ASSERT_EQ(out.map.rooms.size(), srcModel.rooms.size());

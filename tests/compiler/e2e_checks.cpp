@@ -108,8 +108,14 @@ void TextureCheck::word(std::uint16_t newWord, std::uint16_t sourceWord, bool ke
     ASSERT_GE(n, baseCount) << "a room texture points into the base's textures";
     ASSERT_LE((std::size_t{n} + 1) * recordSize, newTextures.size());
     ASSERT_LT(s, sourceCount);
-    EXPECT_EQ(ToBytes(newTextures.subspan(std::size_t{n} * recordSize, recordSize)), expected(s))
-        << "new texture " << n << " is not source texture " << s;
+    View record = newTextures.subspan(std::size_t{n} * recordSize, recordSize);
+    Bytes got = ToBytes(record), want = expected(s);
+    if (drawsSame) {
+        // Page word and corner texel bytes aside: the texels drawn are compared instead.
+        for (std::size_t at : {2, 3, 5, 7, 9, 11, 13, 15, 17, 19}) got[at] = want[at] = 0;
+        drawsSame(record, s);
+    }
+    EXPECT_EQ(got, want) << "new texture " << n << " is not source texture " << s;
 }
 
 void CheckAnimatedTextures(View newWords, const std::vector<std::uint16_t>& sourceWords, const TextureCheck& check) {
@@ -153,23 +159,41 @@ void CheckKeptRoomFields(const Tr4Room& got, const gen::Room& src, const Texture
     EXPECT_EQ(got.Flags, src.flags);
 }
 
-void CheckPages16(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages) {
-    View pages16 = out.records(sec::kPages16);
-    View basePages16 = base.records(sec::kPages16);
-    EXPECT_EQ(ToBytes(pages16.first(basePages16.size())), ToBytes(basePages16));
-    Bytes sourcePages16 = src.inflated(sec::kChunk16);
-    EXPECT_EQ(ToBytes(pages16.subspan(basePages16.size())),
-              ToBytes(View(sourcePages16).first(kPage16 * static_cast<std::size_t>(pages))));
+ClassicPages ClassicPagesOf(const WalkedLevel& level) {
+    ClassicPages p;
+    p.pages8 = level.records(sec::kPages8);
+    if (level.map.find(sec::kPages16)) p.pages16 = level.records(sec::kPages16);
+    p.palette = level.section(sec::kPalette);
+    return p;
 }
 
-void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages) {
-    View pages8 = out.records(sec::kPages8);
-    View basePages8 = base.records(sec::kPages8);
-    ASSERT_EQ(pages8.size(), basePages8.size() + kPage8 * static_cast<std::size_t>(pages));
-    EXPECT_EQ(ToBytes(pages8.first(basePages8.size())), ToBytes(basePages8));
+DrawnRect DrawnByRecord(View record, bool triangle) {
+    DrawnRect r{LoadU16(record.data() + 2), 255, 255, 0, 0};
+    for (std::size_t k = 0; k < (triangle ? 3u : 4u); ++k) {
+        const std::uint8_t* c = record.data() + 4 + 4 * k;
+        r.x0 = std::min<int>(r.x0, c[1]);
+        r.x1 = std::max<int>(r.x1, c[1]);
+        r.y0 = std::min<int>(r.y0, c[3]);
+        r.y1 = std::max<int>(r.y1, c[3]);
+    }
+    return r;
+}
 
-    View palette = base.section(sec::kPalette);
-    auto distance = [&](std::uint16_t texel, std::size_t entry) {
+DrawnRect DrawnBySource(const gen::ObjectTexture& t) {
+    DrawnRect r{static_cast<std::uint32_t>(t.tile & 0x7FFF), 255, 255, 0, 0};
+    for (std::size_t k = 0; k < ((t.tile & 0x8000) ? 3u : 4u); ++k) {
+        r.x0 = std::min<int>(r.x0, t.corners[k].xPixel);
+        r.x1 = std::max<int>(r.x1, t.corners[k].xPixel);
+        r.y0 = std::min<int>(r.y0, t.corners[k].yPixel);
+        r.y1 = std::max<int>(r.y1, t.corners[k].yPixel);
+    }
+    return r;
+}
+
+bool IsPaletteMatch(View palette, std::uint16_t texel, std::uint8_t index) {
+    if ((texel & 0x8000) == 0) return index == 0;
+    if (index == 0) return false;
+    auto distance = [&](std::size_t entry) {
         const int texelRgb[3] = {(texel >> 10 & 31) * 8, (texel >> 5 & 31) * 8, (texel & 31) * 8};
         int d = 0;
         for (int k = 0; k < 3; ++k) {
@@ -178,31 +202,88 @@ void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLe
         }
         return d;
     };
-    std::vector<int> verdict(32768, -1);  // per colour: the index once checked
-    Bytes sourcePages16 = src.inflated(sec::kChunk16);
-    View mapped = pages8.subspan(basePages8.size());
+    const int mine = distance(index);
+    for (std::size_t e = 1; e < 256; ++e) {
+        const int d = distance(e);
+        if (e < index ? d <= mine : d < mine) return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::uint16_t Texel16(View pages16, std::uint32_t page, int x, int y) {
+    const std::size_t at = page * kPage16 + static_cast<std::size_t>(y * 256 + x) * 2;
+    return static_cast<std::uint16_t>(pages16[at] | pages16[at + 1] << 8);
+}
+
+}  // namespace
+
+void ExpectSameRectTexels(const ClassicPages& out, std::uint32_t basePages, const DrawnRect& got, View sourcePages16,
+                      const DrawnRect& want) {
+    ASSERT_GE(got.page, basePages) << "a source texture draws from the base's pages";
+    ASSERT_LT(std::size_t{got.page} * kPage8, out.pages8.size());
+    ASSERT_EQ(got.x1 - got.x0, want.x1 - want.x0);
+    ASSERT_EQ(got.y1 - got.y0, want.y1 - want.y0);
+    ASSERT_LT(std::size_t{want.page} * kPage16, sourcePages16.size());
     int wrong = 0;
-    for (std::size_t i = 0; i < mapped.size() && wrong < 5; ++i) {
-        const auto texel = static_cast<std::uint16_t>(sourcePages16[2 * i] | sourcePages16[2 * i + 1] << 8);
-        const std::uint8_t got = mapped[i];
-        bool right;
-        if ((texel & 0x8000) == 0) {
-            right = got == 0;
-        } else if (verdict[texel & 0x7FFF] >= 0) {
-            right = verdict[texel & 0x7FFF] == got;
-        } else {
-            right = got != 0;
-            for (std::size_t e = 1; e < 256 && right; ++e) {
-                const int d = distance(texel, e), mine = distance(texel, got);
-                right = e < got ? d > mine : d >= mine;
+    for (int y = 0; y <= want.y1 - want.y0 && wrong < 3; ++y)
+        for (int x = 0; x <= want.x1 - want.x0 && wrong < 3; ++x) {
+            const std::uint16_t texel = Texel16(sourcePages16, want.page, want.x0 + x, want.y0 + y);
+            const int gx = got.x0 + x, gy = got.y0 + y;
+            const std::uint8_t index = out.pages8[got.page * kPage8 + static_cast<std::size_t>(gy * 256 + gx)];
+            bool right = IsPaletteMatch(out.palette, texel, index);
+            if (!out.pages16.empty()) right = right && Texel16(out.pages16, got.page, gx, gy) == texel;
+            if (!right) {
+                ++wrong;
+                ADD_FAILURE() << "page " << got.page << " texel " << gx << "," << gy << " is not source page "
+                              << want.page << " texel " << want.x0 + x << "," << want.y0 + y;
             }
-            if (right) verdict[texel & 0x7FFF] = got;
         }
-        if (!right) {
+}
+
+std::uint32_t CheckBasePagesFirst(const WalkedLevel& out, const WalkedLevel& base) {
+    const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
+    View pages8 = out.records(sec::kPages8), basePages8 = base.records(sec::kPages8);
+    EXPECT_EQ(ToBytes(pages8.first(basePages8.size())), ToBytes(basePages8));
+    if (!base.map.find(sec::kPages16)) return basePages;
+    View pages16 = out.records(sec::kPages16), basePages16 = base.records(sec::kPages16);
+    EXPECT_EQ(ToBytes(pages16.first(basePages16.size())), ToBytes(basePages16));
+    // Both kinds of page hold the same picture.
+    View palette = base.section(sec::kPalette);
+    std::vector<int> verdict(65536, -1);  // per texel: the index once checked
+    int wrong = 0;
+    for (std::size_t i = basePages8.size(); i < pages8.size() && wrong < 5; ++i) {
+        const auto texel = static_cast<std::uint16_t>(pages16[2 * i] | pages16[2 * i + 1] << 8);
+        int& known = verdict[texel];
+        if (known < 0 && IsPaletteMatch(palette, texel, pages8[i])) known = pages8[i];
+        if (known != pages8[i]) {
             ++wrong;
-            ADD_FAILURE() << "texel " << i << " (0x" << std::hex << texel << std::dec << ") got index " << int(got);
+            ADD_FAILURE() << "8-bit texel " << i << " (0x" << std::hex << texel << std::dec << ") got index "
+                          << int(pages8[i]);
         }
     }
+    return basePages;
+}
+
+std::uint32_t PackedPagesLogged(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!line.starts_with("Texture pages: ")) continue;
+        const std::size_t at = line.find(" from the base, ");
+        if (at == std::string::npos) break;
+        return static_cast<std::uint32_t>(std::stoul(line.substr(at + 16)));
+    }
+    ADD_FAILURE() << "no \"Texture pages: \" line";
+    return 0;
+}
+
+std::function<void(View, std::size_t)> SameTexelsCheck(const WalkedLevel& out, std::uint32_t basePages,
+                                                       const gen::Level& source, View sourcePages16) {
+    return [pages = ClassicPagesOf(out), basePages, &source, sourcePages16](View record, std::size_t s) {
+        const gen::ObjectTexture& t = source.objectTextures[s];
+        ExpectSameRectTexels(pages, basePages, DrawnByRecord(record, (t.tile & 0x8000) != 0), sourcePages16,
+                         DrawnBySource(t));
+    };
 }
 
 gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {

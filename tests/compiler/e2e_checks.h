@@ -62,6 +62,38 @@ std::set<std::uint16_t> UsedSourceTextures(const gen::Level& source);
 // Returns the base's count.
 std::uint32_t CheckObjectTextureCounts(const WalkedLevel& out, const WalkedLevel& base, const gen::Level& source);
 
+// The pages of a TR1 to TR3 level as its game reads them.
+struct ClassicPages {
+    View pages8;   // palette indices, 0 transparent
+    View pages16;  // 5-5-5 texels, bit 15 opaque; empty in TR1 and Unfinished Business
+    View palette;  // 256 entries of 6-bit red, green and blue
+};
+ClassicPages ClassicPagesOf(const WalkedLevel& level);
+
+// The texels an object texture draws, read as the older games read one (tomb3 specific/file.cpp
+// LoadAnimatedTextures): each corner is a 16-bit u and v whose high byte is the texel and whose
+// low byte only says where in it (0x80 and up: its far edge); the texture draws the texels
+// between its corners' high bytes, both included. A triangle's fourth corner does not count.
+struct DrawnRect {
+    std::uint32_t page = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// A 20-byte TR1 to TR3 record: attribute, page word, then per corner x low, x high, y low, y high.
+DrawnRect DrawnByRecord(View record, bool triangle);
+// A source texture: the page in the tile word's low 15 bits, bit 15 its triangle flag.
+DrawnRect DrawnBySource(const gen::ObjectTexture& t);
+
+// The palette entry a 16-bit texel must become in an 8-bit page: 0 exactly for a transparent
+// texel (bit 15 clear), otherwise the entry 1 to 255 nearest in 8-bit space (texel channels x 8,
+// palette x 4), the lowest of equally near ones.
+bool IsPaletteMatch(View palette, std::uint16_t texel, std::uint8_t index);
+
+// The new level's texture draws what the source texture did: as many texels, the same 16-bit
+// texels where the level has 16-bit pages, and in its 8-bit pages the palette entries of the
+// source texels. The page must be past the base's `basePages`.
+void ExpectSameRectTexels(const ClassicPages& out, std::uint32_t basePages, const DrawnRect& got, View sourcePages16,
+                      const DrawnRect& want);
+
 // A texture word of the new level must point at the new texture made from the source texture
 // the source word pointed at (keeping the double-sided bit where `keepsFlag`).
 struct TextureCheck {
@@ -70,6 +102,9 @@ struct TextureCheck {
     std::uint32_t baseCount;
     std::size_t sourceCount;
     std::function<Bytes(std::size_t source)> expected;  // the new record made from a source texture
+    // TR1 to TR3: the page word and the corners' texel bytes are where the packing put the
+    // texture, so `expected` is compared without them and this checks the texels drawn instead.
+    std::function<void(View newRecord, std::size_t source)> drawsSame = {};
 
     void word(std::uint16_t newWord, std::uint16_t sourceWord, bool keepsFlag) const;
 };
@@ -83,14 +118,18 @@ void CheckAnimatedTextures(View newWords, const std::vector<std::uint16_t>& sour
 // flags.
 void CheckKeptRoomFields(const Tr4Room& got, const gen::Room& src, const TextureCheck& textures);
 
-// The new level's 16-bit pages: the base's, then the source's first `pages` room pages.
-void CheckPages16(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages);
+// The new level's pages start with the base's as they are (8-bit, and 16-bit where the target
+// has them); in TR2 and TR3 the 8-bit pages after them hold the palette entries of the 16-bit
+// texels at the same places. Returns the base's page count.
+std::uint32_t CheckBasePagesFirst(const WalkedLevel& out, const WalkedLevel& base);
 
-// The new level's 8-bit pages: the base's as they are, then the source's first `pages` room
-// pages matched to the base's palette: index 0 exactly for transparent texels (bit 15 clear),
-// otherwise the entry 1 to 255 nearest in 8-bit space (texel channels x 8, palette x 4), the
-// lowest of equally near ones.
-void CheckPages8(const WalkedLevel& out, const WalkedLevel& base, const WalkedLevel& src, int pages);
+// The packed page count the "Texture pages: " line of a conversion's log names.
+std::uint32_t PackedPagesLogged(const std::vector<std::string>& lines);
+
+// A TextureCheck::drawsSame for TR1 to TR3 levels converted from `source` (its 16-bit pages
+// `sourcePages16`, kept alive by the caller).
+std::function<void(View, std::size_t)> SameTexelsCheck(const WalkedLevel& out, std::uint32_t basePages,
+                                                       const gen::Level& source, View sourcePages16);
 
 // The player the cinematic frames start from: the last item with object ID 0, or the first
 // when "Erase items" keeps only that one.

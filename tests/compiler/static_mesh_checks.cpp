@@ -76,23 +76,8 @@ std::uint32_t Texel32(const Bytes& pages, std::uint32_t page, std::uint32_t x, s
     return at + 3 < pages.size() ? LoadU32(pages.data() + at) : 0;
 }
 
-// The palette entry an 8-bit target shows for a 16-bit texel: 0 for a transparent one, else an
-// entry 1 to 255 as near in colour as any (8-bit space: texel channels x 8, palette x 4).
 void ExpectPaletteMatch(const Pages& p, std::uint8_t index, std::uint16_t texel) {
-    if ((texel & 0x8000) == 0) {
-        EXPECT_EQ(index, 0);
-        return;
-    }
-    auto distance = [&](int i) {
-        const int rgb[3] = {((texel >> 10) & 31) * 8, ((texel >> 5) & 31) * 8, (texel & 31) * 8};
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d += (rgb[k] - p.palette[static_cast<std::size_t>(3 * i + k)] * 4) * (rgb[k] - p.palette[static_cast<std::size_t>(3 * i + k)] * 4);
-        return d;
-    };
-    int best = INT32_MAX;
-    for (int i = 1; i < 256; ++i) best = std::min(best, distance(i));
-    ASSERT_NE(index, 0) << "an opaque texel shows as transparent";
-    EXPECT_EQ(distance(index), best) << "texel " << texel << " shows as entry " << int{index};
+    EXPECT_TRUE(IsPaletteMatch(p.palette, texel, index)) << "texel " << texel << " shows as entry " << int{index};
 }
 
 // One object texture of the new level as the game reads it: the page and each corner's pixel.
@@ -126,23 +111,40 @@ void ExpectSameTexels(const NewLevel& out, const TestMesh& got, const gen::Level
         EXPECT_EQ((newWord & 0x8000) != 0, tr5 && (srcWord & 0x8000) != 0) << "double-sided mark";
         const Texture t = TextureOf(out.level, static_cast<std::uint16_t>(newWord & 0x7FFF));
         const gen::ObjectTexture& s = src.objectTextures.at(srcWord & 0x7FFF);
-        for (std::size_t k = 0; k < corners; ++k) {
-            const auto [x, y] = t.corners[k];
-            ASSERT_EQ(x, s.corners[k].xPixel);
-            ASSERT_EQ(y, s.corners[k].yPixel);
-            const std::uint16_t want = Texel16(srcPages.pages16, s.tile & 0x7FFF, x, y);
-            if (!newPages.pages16.empty()) {
-                EXPECT_EQ(Texel16(newPages.pages16, t.page, x, y), want);
-            }
-            if (!newPages.pages32.empty()) {
-                EXPECT_EQ(Texel32(newPages.pages32, t.page, x, y), Texel32(srcPages.pages32, s.tile & 0x7FFF, x, y));
-            }
-            if (!newPages.pages8.empty()) {
-                const std::size_t at = std::size_t{t.page} * 65536 + std::size_t{y} * 256 + x;
-                ASSERT_LT(at, newPages.pages8.size());
-                ExpectPaletteMatch(newPages, newPages.pages8[at], want);
-            }
+        // The corners keep their places in the texture; TR1 to TR3 move the texture as a whole
+        // onto the packed pages, TR5 keeps it where it was.
+        const int dx = t.corners[0].first - s.corners[0].xPixel, dy = t.corners[0].second - s.corners[0].yPixel;
+        if (tr5) {
+            ASSERT_EQ(dx, 0);
+            ASSERT_EQ(dy, 0);
         }
+        int x0 = 255, y0 = 255, x1 = 0, y1 = 0;
+        for (std::size_t k = 0; k < corners; ++k) {
+            ASSERT_EQ(t.corners[k].first, s.corners[k].xPixel + dx);
+            ASSERT_EQ(t.corners[k].second, s.corners[k].yPixel + dy);
+            x0 = std::min<int>(x0, s.corners[k].xPixel), x1 = std::max<int>(x1, s.corners[k].xPixel);
+            y0 = std::min<int>(y0, s.corners[k].yPixel), y1 = std::max<int>(y1, s.corners[k].yPixel);
+        }
+        // Every texel between the corners, as the game reads them.
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const auto nx = static_cast<std::uint32_t>(x + dx), ny = static_cast<std::uint32_t>(y + dy);
+                const std::uint16_t want = Texel16(srcPages.pages16, s.tile & 0x7FFF, static_cast<std::uint32_t>(x),
+                                                   static_cast<std::uint32_t>(y));
+                if (!newPages.pages16.empty()) {
+                    ASSERT_EQ(Texel16(newPages.pages16, t.page, nx, ny), want);
+                }
+                if (!newPages.pages32.empty()) {
+                    ASSERT_EQ(Texel32(newPages.pages32, t.page, nx, ny),
+                              Texel32(srcPages.pages32, s.tile & 0x7FFF, static_cast<std::uint32_t>(x),
+                                      static_cast<std::uint32_t>(y)));
+                }
+                if (!newPages.pages8.empty()) {
+                    const std::size_t at = std::size_t{t.page} * 65536 + std::size_t{ny} * 256 + nx;
+                    ASSERT_LT(at, newPages.pages8.size());
+                    ExpectPaletteMatch(newPages, newPages.pages8[at], want);
+                }
+            }
     };
     ASSERT_EQ(got.rectangles.size(), srcMesh.rectangles.size());
     ASSERT_EQ(got.triangles.size(), srcMesh.triangles.size());

@@ -22,7 +22,8 @@ namespace {
 bool Tr1Family(LevelVersion v) { return v == LevelVersion::Tr1 || v == LevelVersion::Tub; }
 
 // A source object texture as a TR1 or TR2 level holds it: attribute 2 written as 1, the tile
-// without the triangle flag moved past the base's pages, the corners as they are.
+// without the triangle flag moved past the base's pages, the corners as they are (page and
+// texel bytes are compared by what they draw).
 Bytes Tr12TextureFrom(const gen::ObjectTexture& t, std::uint32_t basePages) {
     ByteWriter w;
     w.u16(t.attribute == 2 ? 1 : t.attribute);
@@ -238,16 +239,16 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         EXPECT_EQ(LoadU32(out.bytes.data()), LoadU32(base.bytes.data()));
         EXPECT_TRUE(out.map.warnings.empty());
 
-        // Pages: the base's 8-bit pages, then the source's room pages in the base's palette;
-        // TR2 also both runs of 16-bit pages.
-        const auto basePages = static_cast<std::uint32_t>(base.count(sec::kPages8));
-        ASSERT_EQ(out.count(sec::kPages8), basePages + static_cast<std::uint32_t>(k.pages));
-        CheckPages8(out, base, src, k.pages);
+        // Pages: the base's 8-bit pages, then the packed source texels in the base's palette;
+        // TR2 also both runs of 16-bit pages (what each texture draws is checked with the
+        // textures).
+        const std::uint32_t basePages = CheckBasePagesFirst(out, base);
+        EXPECT_EQ(out.count(sec::kPages8), basePages + PackedPagesLogged(run.rec.messagesOnly()));
+        const Bytes sourcePages16 = src.inflated(sec::kChunk16);
         if (tr1) {
             EXPECT_EQ(out.map.find(sec::kPages16), nullptr);
         } else {
             EXPECT_EQ(ToBytes(out.section(sec::kPalette16)), ToBytes(base.section(sec::kPalette16)));
-            CheckPages16(out, base, src, k.pages);
         }
         // The one palette of TR1 (after the colour map) and of Unfinished Business (after the
         // sprite sequences), or TR2's first.
@@ -272,7 +273,8 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
         const std::uint32_t baseCount = CheckObjectTextureCounts(out, base, srcModel);
         const auto& sourceTextures = srcModel.objectTextures;
         TextureCheck check{out.records(sec::kObjectTextures), 20, baseCount, sourceTextures.size(),
-                           [&](std::size_t s) { return Tr12TextureFrom(sourceTextures[s], basePages); }};
+                           [&](std::size_t s) { return Tr12TextureFrom(sourceTextures[s], basePages); },
+                           SameTexelsCheck(out, basePages, srcModel, sourcePages16)};
         // No page word keeps the TR4 triangle flag (the older engines take it for a page).
         View newTextures = out.records(sec::kObjectTextures);
         for (std::size_t at = 0; at + 20 <= newTextures.size(); at += 20) {

@@ -95,7 +95,9 @@ TEST(ConvertLevelTr12Errors, LimitsAndDamageEndInTheErrorExitNamingTheLevel) {
         {"TR1 room mesh data above 32767 bytes", LevelVersion::Tr1,
          [] { return Source([](gen::Level& l) { l.rooms[1].vertices.resize(4100, l.rooms[1].vertices[0]); }); },
          ErrorKind::Overflow, "[source level"},
-        {"texture page beyond 16 bits", LevelVersion::Tr2, lastPage, ErrorKind::Overflow, "[new level"},
+        // Only the texels drawn are carried, from the pages the source has.
+        {"texture on a page past the source's pages", LevelVersion::Tr2, lastPage, ErrorKind::DamagedData,
+         "[source level, section 16-bit texture chunk"},
         {"face texture beyond the source's object textures", LevelVersion::Tr1,
          [] { return Source([](gen::Level& l) { l.rooms[0].rectangles.at(0).texture = 30000; }); },
          ErrorKind::IndexOutOfRange, "[source level geometry"},
