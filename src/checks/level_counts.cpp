@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
@@ -51,10 +51,6 @@ std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items) {
     return ids;
 }
 
-ItemPlan PlanNewLevelItems(const NewLevelInputs& in) {
-    return PlanItems(in.target, ItemObjectIds(ReadItems(in.source, in.sourceFile)), in.eraseItems, in.keptAsScenery);
-}
-
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
     std::vector<LimitCount> counts = {
         {LimitKind::Items, SectionCount(map, section::kItems)},
@@ -78,15 +74,14 @@ std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
     return counts;
 }
 
-std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics) {
     std::vector<LimitCount> counts = CountsOf(in.source, in.sourceFile);
-    SetCount(counts, LimitKind::Items, PlanNewLevelItems(in).kept);
+    SetCount(counts, LimitKind::Items, items.kept);
 
     std::set<std::uint16_t> roomTextures;
     for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);
     AddAnimatedTextureNumbers(ReadAnimatedTextureWords(in.source, in.sourceFile), roomTextures);
     // The static meshes carried from the source bring their textures and pages.
-    const StaticSlotPlan statics = PlanStaticSlots(in);
     for (const CarriedStatic& s : statics.carried) {
         for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
             for (const MeshRecordFace& f : *faces) roomTextures.insert(static_cast<std::uint16_t>(f.texture & 0x7FFF));

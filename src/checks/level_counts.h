@@ -8,10 +8,12 @@
 
 #include "checks/engine_limits.h"
 #include "checks/findings.h"
-#include "checks/item_plan.h"
+#include "plan/item_plan.h"
 #include "formats/level_records.h"
 
 namespace vosk {
+
+struct StaticSlotPlan;
 
 struct LimitCount {
     LimitKind kind;
@@ -36,20 +38,18 @@ struct NewLevelInputs {
     LevelVersion target;
     bool eraseItems = false;
     bool eraseStaticMeshes = false;
-    std::span<const std::uint8_t> keptAsScenery = {};  // per source item (see item_plan.h); empty: none
 };
 
 // The items' object numbers, in item order.
 std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items);
-// The source's items as the new level holds them.
-ItemPlan PlanNewLevelItems(const NewLevelInputs& in);
 
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
 // boxes from the source, the items the new level holds (item_plan.h); object textures are the
 // base's followed by the ones the source's rooms, animated textures and carried static meshes
 // use; sprites from the base; pages from both (the source's room pages and the pages after
 // them its carried static meshes are textured from).
-std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
+// `items` and `statics` as planned (plan/level_plan.h).
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics);
 
 // The limit of `game` on a kind of count, or nothing when none is established.
 const EngineLimit* FindLimit(LevelVersion game, LimitKind kind);

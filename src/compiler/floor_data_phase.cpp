@@ -1,5 +1,5 @@
 #include "checks/engine_limits.h"
-#include "checks/item_plan.h"
+#include "plan/level_plan.h"
 #include "compiler/phases.h"
 #include "rooms/floor_data_rewrite.h"
 #include "support/byte_reader.h"
@@ -34,8 +34,7 @@ void FloorDataPhase(Conversion& c) {
             sectors.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(k / rows),
                                static_cast<std::uint16_t>(k % rows), room.Sectors[k]});
     }
-    FloorDataRewrite rewrite = RewriteFloorData(c.target, *words, sectors,
-                                               c.sourceMap ? NotEmpty(c.itemIndex) : std::vector<std::int32_t>{});
+    FloorDataRewrite rewrite = PlanFloorData(c.target, *words, sectors, c.sourceMap ? &c.plan.items : nullptr);
     std::size_t k = 0;
     for (Tr4Room& room : c.rooms.Rooms)
         for (RoomSector& s : room.Sectors) s = rewrite.sectors[k++];
