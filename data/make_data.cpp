@@ -2,6 +2,8 @@
 //
 //     make_data ids MOVEABLES.txt STATICS.txt OUT      object names by slot ("tr5ids.bin")
 //     make_data layout IN.txt OUT                      a binary file from typed field lines
+//     make_data counterparts TABLE.txt TR4.txt TR1.txt TR2.txt TR3.txt TR5.txt OUT.inc
+//                                                      TR4 objects' counterparts, as C++ source
 //
 // Name lists hold "<slot> <NAME>" lines with slots counting up from 0. The names file is
 // u32 count, count 64-byte names padded with blanks, for the moveables and then the statics.
@@ -43,7 +45,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void AppendNames(const std::string& file, std::vector<std::uint8_t>& out) {
+std::vector<std::string> ReadNames(const std::string& file) {
     std::vector<std::string> names;
     int n = 0;
     for (const auto& line : ReadLines(file)) {
@@ -60,6 +62,11 @@ void AppendNames(const std::string& file, std::vector<std::uint8_t>& out) {
         if (name.size() > kNameBytes) Fail(file, n, "a name is at most 64 characters");
         names.push_back(name);
     }
+    return names;
+}
+
+void AppendNames(const std::string& file, std::vector<std::uint8_t>& out) {
+    const std::vector<std::string> names = ReadNames(file);
     PutU32(out, static_cast<std::uint32_t>(names.size()));
     for (auto name : names) {
         name.resize(kNameBytes, ' ');
@@ -99,6 +106,46 @@ std::vector<std::uint8_t> Layout(const std::string& file) {
     return out;
 }
 
+long SlotOf(const std::vector<std::string>& names, const std::string& name, const std::string& file, int line) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<long>(i);
+    Fail(file, line, "no object named " + name + " in its game's list");
+}
+
+// Rows "<TR4 name> <TR1> <UB> <TR2> <TR3> <TR5>", "-" where a game has none, checked against
+// each game's name list (UB reads TR1's): the TR4 names by slot and one row per TR4 object.
+std::string Counterparts(const std::vector<std::string>& args) {
+    const std::string& table = args[1];
+    const std::vector<std::string> tr4 = ReadNames(args[2]);
+    const std::vector<std::string> games[5] = {ReadNames(args[3]), ReadNames(args[3]), ReadNames(args[4]),
+                                               ReadNames(args[5]), ReadNames(args[6])};
+    std::string out = "// Made by make_data from data/counterparts.txt and the games' object lists.\n";
+    out += "inline constexpr const char* kTr4ObjectNames[] = {\n";
+    for (const auto& name : tr4) out += "    \"" + name + "\",\n";
+    out += "};\ninline constexpr CounterpartRow kCounterpartRows[] = {\n";
+    std::vector<bool> seen(tr4.size(), false);
+    int n = 0;
+    for (const auto& line : ReadLines(table)) {
+        ++n;
+        std::istringstream fields(line);
+        std::string name, extra;
+        if (!(fields >> name)) continue;
+        const long slot = SlotOf(tr4, name, table, n);
+        if (seen[static_cast<std::size_t>(slot)]) Fail(table, n, name + " has a row already");
+        seen[static_cast<std::size_t>(slot)] = true;
+        out += "    {" + std::to_string(slot) + ", {";
+        for (int g = 0; g < 5; ++g) {
+            std::string target;
+            if (!(fields >> target)) Fail(table, n, "expected a name or - for each of TR1, UB, TR2, TR3, TR5");
+            const long id = target == "-" ? -1 : SlotOf(games[g], target, table, n);
+            out += (g ? ", " : "") + std::string("{") + std::to_string(id) + ", \"" + (id < 0 ? "" : target) + "\"}";
+        }
+        if (fields >> extra) Fail(table, n, "more than six names");
+        out += "}},\n";
+    }
+    return out + "};\n";
+}
+
 void Write(const std::string& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -120,6 +167,13 @@ int main(int argc, char** argv) {
         Write(args[2], Layout(args[1]));
         return 0;
     }
-    std::fprintf(stderr, "usage: make_data ids MOVEABLES STATICS OUT | make_data layout IN OUT\n");
+    if (args.size() == 8 && args[0] == "counterparts") {
+        const std::string text = Counterparts(args);
+        Write(args[7], std::vector<std::uint8_t>(text.begin(), text.end()));
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: make_data ids MOVEABLES STATICS OUT | make_data layout IN OUT\n"
+                 "       make_data counterparts TABLE TR4 TR1 TR2 TR3 TR5 OUT\n");
     return 2;
 }

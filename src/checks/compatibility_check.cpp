@@ -3,9 +3,7 @@
 #include <unordered_set>
 
 #include "checks/floor_data_scan.h"
-#include "checks/item_plan.h"
-#include "checks/static_slots.h"
-#include "rooms/floor_data_rewrite.h"
+#include "plan/counterparts.h"
 #include "support/binary_file.h"
 #include "support/errors.h"
 
@@ -26,26 +24,36 @@ std::unordered_set<T> SetOf(const std::vector<T>& v) {
     return {v.begin(), v.end()};
 }
 
-// Only the items the new level holds: the ones past the target's object table are left out,
-// and the conversion logs them.
+// Only the items the new level holds, by the object it gives them (the ones past the target's
+// object table are left out, and the conversion logs them); and the items of TR4's own objects
+// whose counterpart the base does not hold, which the conversion leaves out.
 void CheckItems(const NewLevelInputs& in, const ItemPlan& plan, std::vector<Finding>& out) {
     // An item is drawn from a moveable or, for pick-ups in TR1 to TR3, from a sprite sequence.
     auto objects = SetOf(ReadMoveableIds(in.base, in.baseFile));
     for (std::uint32_t id : ReadSpriteSequenceIds(in.base, in.baseFile)) objects.insert(id);
-    FindingList missing;
-    for (const ItemRecord& item : ReadItems(in.source, in.sourceFile)) {
+    FindingList missing, noCounterpart;
+    const std::vector<ItemRecord> items = ReadItems(in.source, in.sourceFile);
+    auto where = [](const ItemRecord& item) {
+        return ", room " + std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")";
+    };
+    for (const ItemRecord& item : items) {
         if (plan.newIndex[item.index] < 0) continue;
-        if (item.objectId >= 0 && objects.count(static_cast<std::uint32_t>(item.objectId))) continue;
-        missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(item.objectId) + ", room " +
-                    std::to_string(item.room) + ", " + At(item.x, item.y, item.z) + ")");
+        const std::int16_t object = plan.newObject[item.index];
+        if (object >= 0 && objects.count(static_cast<std::uint32_t>(object))) continue;
+        missing.add("item " + std::to_string(item.index) + " (object " + std::to_string(object) + where(item));
+    }
+    for (std::uint32_t i : plan.noCounterpart) {
+        noCounterpart.add("item " + std::to_string(i) + " (object " + std::to_string(items[i].objectId) + " " +
+                          Tr4ObjectName(items[i].objectId) + where(items[i]));
     }
     missing.report("item's object has no moveable or sprite in the base level",
                    "items' objects have no moveable or sprite in the base level", out);
+    noCounterpart.report("item's object is TR4's own, and the base level holds no counterpart of it",
+                         "items' objects are TR4's own, and the base level holds no counterpart of them", out);
 }
 
 // Only what the conversion cannot carry from the source is still missing.
-void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
-    const StaticSlotPlan plan = PlanStaticSlots(in);
+void CheckStatics(const NewLevelInputs& in, const StaticSlotPlan& plan, std::vector<Finding>& out) {
     FindingList missing;
     for (const PlacedStatic& s : ReadRoomStatics(in.source, in.sourceFile)) {
         auto dropped = plan.dropped.find(s.mesh.MeshID);
@@ -61,18 +69,16 @@ void CheckStatics(const NewLevelInputs& in, std::vector<Finding>& out) {
 // the target game reads it: only what the rewrite could not mend is named, and what it left
 // out because the game would follow it into nothing: links to rooms the level lacks there,
 // cameras and flyby sequences it lacks, and entries TOMB4 itself cannot read whole, cut.
-// `items`: the new level's item count, as the limits count it; `itemIndex`, the numbering its
+// `items`: the new level's item count, as the limits count it; `plan`, the numbering its
 // triggers follow.
-void CheckFloorData(const NewLevelInputs& in, std::span<const std::int32_t> itemIndex, std::uint64_t items,
-                    std::vector<Finding>& out) {
+void CheckFloorData(const NewLevelInputs& in, const ItemPlan& plan, std::uint64_t items, std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
     std::vector<PlacedSector> sectors = ReadSectors(in.source, in.sourceFile);
     FloorDataLevel level = FloorDataLevelOf(in.source, in.sourceFile);
-    level.newItemIndex = itemIndex;
     FloorDataRewrite rewrite;
     try {
-        rewrite = RewriteFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, level);
+        rewrite = PlanFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, level, &plan);
     } catch (const LevelError& e) {
         out.push_back({e.detail(), {}});
         return;
@@ -157,19 +163,20 @@ void CheckTrngData(const NewLevelInputs& in, std::vector<Finding>& out) {
 
 }  // namespace
 
-std::vector<Finding> CheckCompatibility(const NewLevelInputs& in) {
-    // Counted once: the floor data check measures its item references against the same count.
-    const std::vector<LimitCount> counts = NewLevelCounts(in);
-    std::uint64_t items = 0;
-    for (const LimitCount& c : counts)
-        if (c.kind == LimitKind::Items) items = c.count;
-
-    // Planned once: the items checked and the numbering the floor data follows.
-    const ItemPlan plan = PlanNewLevelItems(in);
+std::vector<Finding> CheckCompatibility(const NewLevelInputs& in, const LevelPlan* given) {
+    // Planned once: the items checked, their count and the numbering the floor data follows.
+    std::optional<LevelPlan> planned;
+    if (!given) planned = PlanNewLevel(in);
+    const LevelPlan& plan = given ? *given : *planned;
+    std::vector<std::uint16_t> sceneryTextures;
+    for (const SceneryMesh& m : plan.scenery.meshes)
+        for (const auto* faces : {&m.mesh.rectangles, &m.mesh.triangles})
+            for (const MeshRecordFace& f : *faces) sceneryTextures.push_back(f.texture);
+    const std::vector<LimitCount> counts = NewLevelCounts(in, plan.items, plan.statics, sceneryTextures);
     std::vector<Finding> out;
-    CheckItems(in, plan, out);
-    CheckStatics(in, out);
-    CheckFloorData(in, NotEmpty(plan.newIndex), items, out);
+    CheckItems(in, plan.items, out);
+    CheckStatics(in, plan.statics, out);
+    CheckFloorData(in, plan.items, plan.items.kept, out);
     CheckSoundSources(in, out);
     CheckTrngData(in, out);
     AddLimitFindings(counts, in.target, out);
@@ -188,8 +195,8 @@ CheckResult RunCompatibilityCheck(const WalkedLevel& source, const WalkedLevel& 
         if (source.error) throw *source.error;
         if (base.error) throw *base.error;
         NewLevelInputs in{*source.map, source.bytes, *base.map, base.bytes, target, options.eraseItems,
-                          options.eraseStaticMeshes, options.keptAsScenery, options.sceneryTextures};
-        return {true, LogFindings(CheckCompatibility(in), report)};
+                          options.eraseStaticMeshes};
+        return {true, LogFindings(CheckCompatibility(in, options.plan), report)};
     } catch (const LevelError& e) {
         report.WriteLog(std::string(kCheckNotRunLead) + e.what());
         return {false, 0};

@@ -11,6 +11,7 @@
 
 #include "checks/findings.h"
 #include "checks/level_counts.h"
+#include "plan/level_plan.h"
 #include "formats/level_map.h"
 #include "support/log.h"
 
@@ -19,12 +20,14 @@ namespace vosk {
 struct CheckOptions {
     bool eraseItems = false;         // the new level keeps only the player
     bool eraseStaticMeshes = false;  // TR3 and TR5 targets drop the rooms' static meshes
-    std::span<const std::uint8_t> keptAsScenery = {};  // per source item: turned into room scenery
-    std::span<const std::uint16_t> sceneryTextures = {};  // texture numbers of the scenery's meshes
+    // The conversion's plan of the new level, so that the check reads the plan the conversion
+    // writes by; nothing: the check plans it (plan/level_plan.h).
+    const LevelPlan* plan = nullptr;
 };
 
 // Every finding, in a fixed order: objects, static meshes, floor data, sounds, TRNG data, limits.
-std::vector<Finding> CheckCompatibility(const NewLevelInputs& in);
+// `plan`: the new level as planned (nothing: planned here).
+std::vector<Finding> CheckCompatibility(const NewLevelInputs& in, const LevelPlan* plan = nullptr);
 
 // A level as the walker left it: its map, or the error the walk stopped at, and its bytes.
 struct WalkedLevel {

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "checks/static_slots.h"
 #include "checks/texture_packing.h"
+#include "plan/static_slots.h"
 #include "support/byte_reader.h"
 
 namespace vosk {
@@ -51,10 +51,6 @@ std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items) {
     return ids;
 }
 
-ItemPlan PlanNewLevelItems(const NewLevelInputs& in) {
-    return PlanItems(in.target, ItemObjectIds(ReadItems(in.source, in.sourceFile)), in.eraseItems, in.keptAsScenery);
-}
-
 std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
     std::vector<LimitCount> counts = {
         {LimitKind::Items, SectionCount(map, section::kItems)},
@@ -78,15 +74,15 @@ std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
     return counts;
 }
 
-std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics,
+                                       std::span<const std::uint16_t> sceneryTextures) {
     std::vector<LimitCount> counts = CountsOf(in.source, in.sourceFile);
-    SetCount(counts, LimitKind::Items, PlanNewLevelItems(in).kept);
+    SetCount(counts, LimitKind::Items, items.kept);
 
     std::set<std::uint16_t> roomTextures;
     for (std::uint16_t t : ReadRoomFaceTextures(in.source, in.sourceFile)) roomTextures.insert(t);
     AddAnimatedTextureNumbers(ReadAnimatedTextureWords(in.source, in.sourceFile), roomTextures);
     // The static meshes carried from the source bring their textures and pages.
-    const StaticSlotPlan statics = PlanStaticSlots(in);
     for (const CarriedStatic& s : statics.carried) {
         for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
             for (const MeshRecordFace& f : *faces) roomTextures.insert(static_cast<std::uint16_t>(f.texture & 0x7FFF));
@@ -95,7 +91,7 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in) {
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
     std::uint64_t sourcePages = statics.sourcePages;
     if (PacksSourcePages(in.target)) {
-        std::vector<std::uint16_t> meshTextures(in.sceneryTextures.begin(), in.sceneryTextures.end());
+        std::vector<std::uint16_t> meshTextures(sceneryTextures.begin(), sceneryTextures.end());
         for (const CarriedStatic& s : statics.carried)
             for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
                 for (const MeshRecordFace& f : *faces) meshTextures.push_back(f.texture);

@@ -9,10 +9,12 @@
 
 #include "checks/engine_limits.h"
 #include "checks/findings.h"
-#include "checks/item_plan.h"
+#include "plan/item_plan.h"
 #include "formats/level_records.h"
 
 namespace vosk {
+
+struct StaticSlotPlan;
 
 struct LimitCount {
     LimitKind kind;
@@ -41,14 +43,10 @@ struct NewLevelInputs {
     LevelVersion target;
     bool eraseItems = false;
     bool eraseStaticMeshes = false;
-    std::span<const std::uint8_t> keptAsScenery = {};  // per source item (see item_plan.h); empty: none
-    std::span<const std::uint16_t> sceneryTextures = {};  // texture numbers of the scenery's meshes
 };
 
 // The items' object numbers, in item order.
 std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items);
-// The source's items as the new level holds them.
-ItemPlan PlanNewLevelItems(const NewLevelInputs& in);
 
 // The counts of the level a conversion writes: rooms, floor data, cameras, sound sources,
 // boxes from the source, the items the new level holds (item_plan.h); object textures are the
@@ -56,7 +54,10 @@ ItemPlan PlanNewLevelItems(const NewLevelInputs& in);
 // use; sprites from the base; pages from both: TR1 to TR3 the base's and the source's texels
 // packed (texture_packing.h), TR5 the source's room pages and the pages after them its carried
 // static meshes are textured from.
-std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in);
+// `items` and `statics` as planned (plan/level_plan.h); `sceneryTextures`, the texture numbers
+// of the meshes the plan keeps as scenery.
+std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics,
+                                       std::span<const std::uint16_t> sceneryTextures = {});
 
 // The limit of `game` on a kind of count, or nothing when none is established.
 const EngineLimit* FindLimit(LevelVersion game, LimitKind kind);

@@ -15,6 +15,7 @@
 #include "compiler/convert_options.h"
 #include "compiler/static_carry.h"
 #include "compiler/tr5_state.h"
+#include "plan/level_plan.h"
 #include "compiler/object_texture_detour.h"
 #include "formats/level_map.h"
 #include "formats/level_version.h"
@@ -89,11 +90,11 @@ struct Conversion {
     // (decided before the rooms are converted); empty when none does.
     std::vector<std::uint8_t> keptAsScenery;  // 1: kept as scenery
 
-    // Per source item: its index in the new level, -1 when the new level does not hold it
-    // (checks/item_plan.h). Planned before the rooms are converted; empty when the source's
-    // walk stopped at damage, and then planned by the items phase from the items it reads.
-    std::vector<std::int32_t> itemIndex;
-    std::vector<std::uint32_t> itemsLeftOut;  // source items left out for their object, ascending
+    // What the new level holds (plan/level_plan.h), planned before the check and the rooms;
+    // empty when a walk stopped at damage (`planned` false), and then the items are planned by
+    // the items phase from the items it reads.
+    LevelPlan plan;
+    bool planned = false;
 
     CheckResult check;  // what the compatibility check came to
     std::chrono::steady_clock::time_point start;

@@ -200,13 +200,9 @@ ConvertResult ConvertLevel(const fs::path& sourcePath, const fs::path& basePath,
         c.sourceMap = std::move(walkedSource.map);
         // What the new level holds besides the source's own rooms is planned before the check,
         // which checks the level as it will be written.
-        PlanCarriedStatics(c);
-        PlanAnimatingScenery(c);
-        PlanSourceItems(c);
+        PlanLevel(c);
         CheckOptions checkOptions = CheckOptionsOf(options);
-        checkOptions.keptAsScenery = c.keptAsScenery;
-        const std::vector<std::uint16_t> sceneryTextures = SceneryTextureNumbers(c.statics);
-        checkOptions.sceneryTextures = sceneryTextures;
+        if (c.planned) checkOptions.plan = &c.plan;
         c.check = RunCompatibilityCheck({c.sourceMap, walkedSource.error, c.sourceBytes},
                                         {c.baseMap, walkedBase.error, c.baseBytes}, c.target, checkOptions, report);
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "checks/engine_limits.h"
-#include "checks/item_plan.h"
+#include "plan/level_plan.h"
 #include "compiler/phases.h"
 #include "rooms/floor_data_rewrite.h"
 #include "support/byte_reader.h"
@@ -36,9 +36,8 @@ void FloorDataPhase(Conversion& c) {
             sectors.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(k / rows),
                                static_cast<std::uint16_t>(k % rows), room.Sectors[k]});
     }
-    // What the floor data names, as the new level holds it: its items renumbered, the source's
-    // rooms, cameras and flyby sequences.
-    const std::vector<std::int32_t> items = c.sourceMap ? NotEmpty(c.itemIndex) : std::vector<std::int32_t>{};
+    // What the floor data names, as the new level holds it: the source's rooms, cameras and
+    // flyby sequences; its items renumbered by the plan.
     FloorDataLevel level;
     if (c.sourceMap) {
         level = FloorDataLevelOf(*c.sourceMap, c.sourceBytes);
@@ -48,8 +47,8 @@ void FloorDataPhase(Conversion& c) {
             rooms.push_back({room.X, room.Z, static_cast<std::uint32_t>(std::max<std::int16_t>(room.NumXSectors, 0)),
                              static_cast<std::uint32_t>(std::max<std::int16_t>(room.NumZSectors, 0))});
     }
-    level.newItemIndex = items;
-    FloorDataRewrite rewrite = RewriteFloorData(c.target, *words, sectors, level);
+    FloorDataRewrite rewrite =
+        PlanFloorData(c.target, *words, sectors, std::move(level), c.sourceMap ? &c.plan.items : nullptr);
     std::size_t k = 0;
     for (Tr4Room& room : c.rooms.Rooms)
         for (RoomSector& s : room.Sectors) s = rewrite.sectors[k++];

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "checks/item_plan.h"
+#include "plan/item_plan.h"
 #include "checks/level_counts.h"
 #include "compiler/phases.h"
 #include "compiler/tr12_phases.h"
@@ -22,18 +22,7 @@ PlayerPosition PositionOf(const std::uint8_t* item) {
             static_cast<std::int32_t>(LoadU32(item + 12))};
 }
 
-void SetPlan(Conversion& c, ItemPlan plan) {
-    c.itemIndex = std::move(plan.newIndex);
-    c.itemsLeftOut = std::move(plan.leftOut);
-}
-
 }  // namespace
-
-void PlanSourceItems(Conversion& c) {
-    if (!c.sourceMap) return;
-    SetPlan(c, PlanItems(c.target, ItemObjectIds(ReadItems(*c.sourceMap, c.sourceBytes)), c.options.eraseItems,
-                         c.keptAsScenery));
-}
 
 std::vector<std::uint8_t> ReadKeptItems(Conversion& c) {
     ByteReader& src = c.geo();
@@ -46,14 +35,18 @@ std::vector<std::uint8_t> ReadKeptItems(Conversion& c) {
     std::vector<std::int16_t> objects;
     for (std::size_t at = 0; at < records.size(); at += kItem) objects.push_back(ObjectId(records.data() + at));
     // Planned from the source's walk; from the records read here when that walk stopped.
-    if (c.itemIndex.size() != objects.size()) SetPlan(c, PlanItems(c.target, objects, c.options.eraseItems, c.keptAsScenery));
+    if (c.plan.items.newIndex.size() != objects.size())
+        c.plan.items = PlanItems(c.target, objects, c.options.eraseItems, c.keptAsScenery);
 
     std::vector<std::uint8_t> kept;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (c.itemIndex[i] >= 0) kept.insert(kept.end(), records.begin() + i * kItem, records.begin() + (i + 1) * kItem);
+        if (c.plan.items.newIndex[i] < 0) continue;
+        kept.insert(kept.end(), records.begin() + i * kItem, records.begin() + (i + 1) * kItem);
+        StoreU16(kept.data() + kept.size() - kItem, static_cast<std::uint16_t>(c.plan.items.newObject[i]));
     }
-    if (const std::string line = ItemsLeftOutLine(c.itemsLeftOut, objects, c.target); !line.empty())
-        c.report.WriteLog(line);
+    for (const std::string& line : {ObjectsTurnedLine(c.plan.items, c.target), NoCounterpartLine(c.plan.items, objects),
+                                    ItemsLeftOutLine(c.plan.items.leftOut, objects, c.target)})
+        if (!line.empty()) c.report.WriteLog(line);
     // "Erase items" without a player: a count of one without its item would leave the level
     // unreadable, so none is written.
     if (c.options.eraseItems && kept.empty())

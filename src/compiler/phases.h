@@ -40,9 +40,12 @@ void CamerasBoxesPhase(Conversion& c);
 // The base's object textures, then the source textures the rooms use; faces and animated
 // textures renumbered.
 void ObjectTexturesPhase(Conversion& c);
-// Plans which source items the new level holds (checks/item_plan.h) from the source's walk;
-// sets `itemIndex` and `itemsLeftOut`.
-void PlanSourceItems(Conversion& c);
+// Plans the new level (plan/level_plan.h) from the walks of the source and the base, before
+// the check and the pages: sets `plan`, the carried statics and scenery meshes laid out for
+// the target, and `keptAsScenery`. Without either walk, or when the source's
+// sections are damaged, nothing is planned: the rooms keep their statics, nothing becomes
+// scenery, and the items phase plans the items from the records it reads.
+void PlanLevel(Conversion& c);
 // Items from the source, as planned.
 void ItemsPhase(Conversion& c);
 // The start of the items step for every target: "Copying items", the base's items passed, the

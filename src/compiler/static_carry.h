@@ -1,5 +1,5 @@
 #pragma once
-// The static meshes a conversion carries from its source (see checks/static_slots.h): the
+// The static meshes a conversion carries from its source (see plan/static_slots.h): the
 // plan, each carried mesh laid out for the target, and where their texture words stand in the
 // new level until the new texture numbers are known. The meshes made of decorative objects
 // kept as scenery travel with them.
@@ -14,6 +14,7 @@
 #include "compiler/static_mesh_layout.h"
 #include "formats/object_records.h"
 #include "formats/room_records.h"
+#include "plan/scenery_plan.h"
 
 namespace vosk {
 
@@ -24,19 +25,6 @@ struct CarriedMesh {
     // The TR4 object a mesh made of a decorative object's posed meshes shows; such meshes are
     // listed with the scenery, not with the carried statics.
     std::optional<std::int32_t> fromObject;
-};
-
-// A source item kept as a room static mesh, and one that could not be.
-struct SceneryStatic {
-    std::uint32_t item = 0;
-    std::int32_t objectId = 0;
-    std::uint32_t room = 0;
-    RoomStaticMesh placed;  // its slot, position, turn and light in the TR4 room's terms
-};
-struct SceneryLeftOut {
-    std::uint32_t item = 0;
-    std::int32_t objectId = 0;
-    std::string reason;
 };
 
 struct StaticCarry {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "checks/compatibility_check.h"
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 #include "formats/record_sizes.h"
 #include "formats/room_records.h"
 
@@ -24,27 +24,6 @@ std::string Slots(const StaticCarry& s) {
 }
 
 }  // namespace
-
-void PlanCarriedStatics(Conversion& c) {
-    // Without either walk the phases say what is wrong with that level in their own words.
-    if (!c.baseMap || !c.sourceMap) return;
-    StaticSlotPlan plan;
-    try {
-        plan = PlanStaticSlots({*c.sourceMap, c.sourceBytes, *c.baseMap, c.baseBytes, c.target, c.options.eraseItems,
-                                c.options.eraseStaticMeshes});
-    } catch (const LevelError&) {
-        return;  // the phases say what is wrong with the source in their own words
-    }
-    StaticCarry& s = c.statics;
-    s.slotOf = std::move(plan.slotOf);
-    s.dropped = std::move(plan.dropped);
-    s.sourcePages = plan.sourcePages;
-    for (const CarriedStatic& carried : plan.carried) {
-        CarriedMesh m{carried.sourceSlot, carried.record, LayOutMesh(carried.mesh, c.target), std::nullopt};
-        m.record.staticId = carried.slot;
-        s.meshes.push_back(std::move(m));
-    }
-}
 
 void ApplyStaticSlots(Conversion& c) {
     const StaticCarry& s = c.statics;

@@ -9,9 +9,6 @@
 
 namespace vosk {
 
-// Plans from the source walked here and the base's walk; without the base's walk, or when the
-// source does not walk, nothing is carried and the rooms keep their statics as they are.
-void PlanCarriedStatics(Conversion& c);
 // Renumbers the room statics of carried slots and removes those of dropped slots, logging each
 // removal with its room and position.
 void ApplyStaticSlots(Conversion& c);

@@ -27,8 +27,9 @@ inline std::int16_t FreeObject(const CheckPair& p) {
     return static_cast<std::int16_t>(id);
 }
 
-// The source's items, room static meshes and sound sources use the base's objects, static
-// meshes and sounds; its floor data is empty. The base's moveables are numbered below its
+// The source's items, room static meshes and sound sources use the base's objects (the source
+// built with them, as with the set the extractor wrote of the base), static meshes and sounds;
+// its floor data is empty. The base's moveables are numbered below its
 // sprite sequences (150 on), inside every game's object table, so that every number from 191
 // on names nothing in the base.
 inline CheckPair CleanPair(LevelVersion target, std::uint32_t seed) {
@@ -43,6 +44,7 @@ inline CheckPair CleanPair(LevelVersion target, std::uint32_t seed) {
         used.insert(id);
         m.objectId = id;
     }
+    gen::UseObjectsOf(p.source, p.base);
     const auto& moveables = p.base.moveables;
     for (std::size_t i = 0; i < p.source.items.size(); ++i) {
         p.source.items[i].objectId =
@@ -93,7 +95,7 @@ inline std::vector<Finding> FindingsOf(const CheckPair& p, LevelVersion target, 
     LevelMap sourceMap = WalkLevel(source, "source.tr4");
     LevelMap baseMap = WalkLevel(base, std::string("base") + UsualExtension(target));
     return CheckCompatibility(
-        {sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes, options.keptAsScenery});
+        {sourceMap, source, baseMap, base, target, options.eraseItems, options.eraseStaticMeshes}, options.plan);
 }
 
 }  // namespace vosk::test

@@ -42,8 +42,12 @@ const std::vector<LevelVersion> kTr1Tr2 = {LevelVersion::Tr1, LevelVersion::Tub,
 const std::vector<LevelVersion> kTr1ToTr3 = {LevelVersion::Tr1, LevelVersion::Tub, LevelVersion::Tr2,
                                              LevelVersion::Tr3};
 
-// Item 2 turned into room scenery.
-const std::uint8_t kThirdItemScenery[] = {0, 0, 1};
+// Item 2 of a decorative object (ANIMATING1) the source defines: the conversion keeps it as
+// room scenery, wherever the base does not hold that object as the source does.
+void DecorativeThirdItem(CheckPair& p) {
+    p.source.moveables.push_back({427, 1, 0, 0, 0, 0xFFFF});
+    p.source.items[2].objectId = 427;
+}
 
 const Case kCases[] = {
     {"item of an object the base lacks", [](CheckPair& p) { p.source.items[2].objectId = FreeObject(p); }, {}, kAll,
@@ -54,8 +58,18 @@ const Case kCases[] = {
      [](CheckPair& p) { p.source.items[2].objectId = 300; }, {}, {LevelVersion::Tr3, LevelVersion::Tr5},
      "1 item's object has no moveable or sprite in the base level"},
     {"item past every game's object table", [](CheckPair& p) { p.source.items[2].objectId = 470; }, {}, {}, ""},
-    {"item kept as scenery", [](CheckPair& p) { p.source.items[2].objectId = FreeObject(p); },
-     {false, false, kThirdItemScenery}, {}, ""},
+    {"item kept as scenery", DecorativeThirdItem, {}, {}, ""},
+    // With the items erased nothing is scenery, and the item goes with the rest.
+    {"decorative item erased", DecorativeThirdItem, {true, false}, {}, ""},
+    // An item of TR4's own object that no target has (FreeObject: from 100 on, SAS_CAPTAIN_MIP
+    // and the like), defined by the source and not by the base.
+    {"item of TR4's own object without a counterpart",
+     [](CheckPair& p) {
+         const std::int16_t id = FreeObject(p);
+         p.source.moveables.push_back({static_cast<std::uint32_t>(id), 1, 0, 0, 0, 0xFFFF});
+         p.source.items[2].objectId = id;
+     },
+     {}, kAll, "1 item's object is TR4's own, and the base level holds no counterpart of it"},
     {"pick-up drawn from a base sprite sequence",
      [](CheckPair& p) {
          const std::int16_t id = FreeObject(p);

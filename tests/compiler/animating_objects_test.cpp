@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "compiler/animating_objects.h"
+#include "plan/animating_objects.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <numbers>
 #include <set>
 
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 #include "convert_fixture.h"
 #include "e2e_checks.h"
 #include "formats/level_records.h"
@@ -181,7 +181,10 @@ class AnimatingScenery : public testing::TestWithParam<Target> {};
 TEST_P(AnimatingScenery, EachItemStandsAsAStaticOfItsPosedMeshes) {
     const Target t = GetParam();
     ScratchFolder dir("scenery");
-    const gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 4, .animatingItems = 12});
+    // Built with the base's objects (its other items stay items) and TR4's decorative ones.
+    const gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 4, .animatingItems = 12,
+                                             .objects = gen::ObjectSource::Base, .objectsBase = t.version,
+                                             .objectsBaseSeed = 131});
     const gen::Level base = gen::Generate({.version = t.version, .seed = 131});
     ConversionRun run;
     ConvertLevels(run, dir, t, source, base);

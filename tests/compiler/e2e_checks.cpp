@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "compiler/cinematics.h"
 #include "support/byte_reader.h"
@@ -49,6 +50,18 @@ bool HasInOrder(const std::vector<std::string>& lines, const std::vector<std::st
 }
 
 void PlaceBaseStatics(gen::Level& source, const gen::Level& base) {
+    // The items of the source's own moveables (not the player's, not decorative ones) take the
+    // base's objects in turn; items of objects the source does not define stay as they are.
+    std::set<std::int16_t> own;
+    for (const gen::Moveable& m : source.moveables)
+        if (m.objectId != 0 && (m.objectId < 427 || m.objectId > 458)) own.insert(static_cast<std::int16_t>(m.objectId));
+    gen::UseObjectsOf(source, base);
+    std::vector<std::int16_t> baseObjects;
+    for (const gen::Moveable& m : base.moveables)
+        if (m.objectId != 0) baseObjects.push_back(static_cast<std::int16_t>(m.objectId));
+    std::size_t next = 0;
+    for (gen::Item& item : source.items)
+        if (own.count(item.objectId) && !baseObjects.empty()) item.objectId = baseObjects[next++ % baseObjects.size()];
     std::vector<std::uint16_t> slots;
     for (const auto& s : base.staticMeshes) slots.push_back(static_cast<std::uint16_t>(s.staticId));
     std::erase_if(source.staticMeshes, [&](const gen::StaticMesh& s) {

@@ -135,10 +135,11 @@ std::function<void(View, std::size_t)> SameTexelsCheck(const WalkedLevel& out, s
 // when "Erase items" keeps only that one.
 gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);
 
-// The source's rooms place only the base's static meshes, slots the source itself does not
-// define, as in a source built from the base's objects: the base's meshes draw them and nothing
-// is carried, so every section keeps the origin these tests compare it with. (Carried static
-// meshes have their own tests.)
+// The source built from the base's objects: its moveables and sprite objects are the base's,
+// copied as the level editor copies a set the extractor wrote (gen::UseObjectsOf), its items
+// of its own moveables of the base's objects instead, and its rooms place only the base's static meshes, slots the source itself does not define: the
+// base's meshes draw them and nothing is carried, so every section keeps the origin these
+// tests compare it with. (Carried static meshes and TR4's own objects have their own tests.)
 void PlaceBaseStatics(gen::Level& source, const gen::Level& base);
 
 // Whether the game of version v has a slot for an item's object: its item loader refuses one

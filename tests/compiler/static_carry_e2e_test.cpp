@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 #include "convert_fixture.h"
 #include "e2e_checks.h"
 #include "static_mesh_checks.h"

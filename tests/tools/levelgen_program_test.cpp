@@ -38,6 +38,15 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
         // Items of objects past an older game's object table.
         {"--version tr4 --seed 6 --extra-items 351,427,445",
          {.version = LevelVersion::Tr4, .seed = 6, .extraItemObjects = {351, 427, 445}}},
+        // Items of TR4's own objects, of a base level's objects, of both.
+        {"--version tr4 --seed 8 --objects tr4",
+         {.version = LevelVersion::Tr4, .seed = 8, .objects = vosk::gen::ObjectSource::Tr4}},
+        {"--version tr4 --seed 8 --objects base:tub:4",
+         {.version = LevelVersion::Tr4, .seed = 8, .objects = vosk::gen::ObjectSource::Base,
+          .objectsBase = LevelVersion::Tub, .objectsBaseSeed = 4}},
+        {"--version tr4 --seed 8 --objects mix:tr5:9",
+         {.version = LevelVersion::Tr4, .seed = 8, .objects = vosk::gen::ObjectSource::Mix,
+          .objectsBase = LevelVersion::Tr5, .objectsBaseSeed = 9}},
     };
     for (const auto& [args, options] : good) {
         const fs::path out = dir / "level";
@@ -52,6 +61,9 @@ TEST(LevelGenProgram, WritesTheGeneratedLevelAndRefusesBadArguments) {
         "--version tr4 --seed 1 --trng-data 9 x.lvl", "--version tr4 --seed 1 --sound-map 40000 x.lvl",
         "--version tr2 --seed 1 --animating-items 3 x.lvl",
         "--version tr4 --seed 1 --extra-items 351,,4 x.lvl", "--version tr4 --seed 1 --extra-items 40000 x.lvl",
+        "--version tr4 --seed 1 --objects base x.lvl", "--version tr4 --seed 1 --objects base:tr4:1 x.lvl",
+        "--version tr4 --seed 1 --objects mix:tr2: x.lvl", "--version tr4 --seed 1 --objects own x.lvl",
+        "--version tr2 --seed 1 --objects tr4 x.lvl",
     };
     for (const auto& args : bad) EXPECT_NE(RunLevelgen(args), 0) << args;
     fs::remove_all(dir);

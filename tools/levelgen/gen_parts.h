@@ -27,6 +27,8 @@ void GenerateClassicTail(Level& level, Rng rng);                         // colo
 
 // Items of decorative animating objects (GenOptions::animatingItems), their moveables and animations.
 void GenerateAnimatingObjects(Level& level, const GenOptions& o, Rng rng);
+// TR4: the objects the items are of (GenOptions::objects), once everything else is made.
+void ApplyObjectSource(Level& level, const GenOptions& o);
 
 // Appends one animation record of the version's layout; its speed is drawn from `rng`.
 void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t frameOffset, int frameSize,

@@ -48,6 +48,7 @@ Level Generate(const GenOptions& o) {
     GenerateClassicTail(level, part(14));
     GenerateAnimatingObjects(level, o, part(16));
     if (o.editorFloorData) AddEditorFloorData(level, o.damagedFloorData, part(17));
+    ApplyObjectSource(level, o);
 
     Rng misc = part(15);
     level.levelDataLead = static_cast<std::uint32_t>(misc.next());

@@ -19,6 +19,35 @@
 
 namespace vosk::gen {
 
+// Which objects a TR4 level's items are of (GenOptions::objects).
+enum class ObjectSource : std::uint8_t {
+    Own,   // the generator's own moveables, as always
+    Tr4,   // TR4's own objects at their TR4 slots (kTr4ItemObjects), shaped unlike any base's
+    Base,  // a base level's objects, as the level editor's compiler copies them from the
+           // object set the extractor wrote of that base (objectsBase, objectsBaseSeed)
+    Mix,   // both: the base's, and TR4's own at their slots
+};
+
+// TR4's objects the items take with ObjectSource::Tr4 and Mix (slots and names of
+// data/tr4_moveables.txt): a key and its keyhole, a puzzle item with its hole and done form, and
+// one object (SCORPION) no other game has.
+inline constexpr std::int16_t kTr4ItemObjects[] = {
+    143,  // FLAME_EMITTER
+    91,   // DOG
+    176,  // PUZZLE_ITEM2
+    261,  // PUZZLE_HOLE2
+    273,  // PUZZLE_DONE2
+    203,  // KEY_ITEM1
+    284,  // KEY_HOLE1
+    369,  // SMALLMEDI_ITEM
+    306,  // SWITCH_TYPE1
+    55,   // SCORPION
+    336,  // BRIDGE_FLAT
+    156,  // PUSHABLE_OBJECT1
+    422,  // CAMERA_TARGET
+    90,   // BAT
+};
+
 struct GenOptions {
     LevelVersion version = LevelVersion::Tr4;
     std::uint32_t tr3Word = kVersionWordTr3b;  // TR3 only: either TR3 version word
@@ -62,6 +91,12 @@ struct GenOptions {
     // and ANIMATING13 in turn), with a moveable each: 2 or 3 meshes on a mesh tree and one
     // animation whose first keyframe moves and turns them. 0: none, the level as without.
     int animatingItems = 0;
+    // TR4: the objects the items (other than the player, the decorative ones and
+    // extraItemObjects) are of. Base and Mix copy the objects of the level generated with
+    // objectsBase and objectsBaseSeed (and default options).
+    ObjectSource objects = ObjectSource::Own;
+    LevelVersion objectsBase = LevelVersion::Tr2;
+    std::uint32_t objectsBaseSeed = 1;
 };
 
 // Where a section was written: for TR4 the sections of the geometry stream have their offsets
@@ -84,6 +119,11 @@ std::vector<std::uint8_t> Serialize(const Level& level, SectionMap* map = nullpt
 std::vector<std::uint8_t> SerializeGeometry(const Level& level, SectionMap* map = nullptr);
 
 std::vector<std::uint8_t> GenerateLevel(const GenOptions& options);  // Serialize(Generate(o))
+
+// TR4 `level` built with the objects of `base` (any other version), as the level editor's
+// compiler copies them from the object set the extractor wrote of that base: the base's
+// moveables with their meshes, mesh trees and animations, and its sprite objects.
+void UseObjectsOf(Level& level, const Level& base);
 
 // "sample<seed>" and the version's usual extension, e.g. "sample1.tr4", "sample1.phd".
 std::string DefaultFileName(LevelVersion version, std::uint32_t seed);

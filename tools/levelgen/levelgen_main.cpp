@@ -1,7 +1,7 @@
 // levelgen: writes one generated level.
 //   levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N]
 //            [--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--damaged-floor-data] [--sound-map N] [--trng-data N]
-//            [--animating-items N] [--extra-items N,N,...] OUT
+//            [--animating-items N] [--extra-items N,N,...] [--objects tr4|base:V:N|mix:V:N] OUT
 // (--version alone prints the program's version instead.)
 
 #include <cstdio>
@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
     "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--damaged-floor-data] [--sound-map N] [--trng-data N] "
-    "[--animating-items N] [--extra-items N,N,...] OUT\n"
+    "[--animating-items N] [--extra-items N,N,...] [--objects tr4|base:VERSION:SEED|mix:VERSION:SEED] OUT
+"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
@@ -35,7 +36,12 @@ constexpr const char* kUsage =
     "(ANIMATING1, ANIMATING6, ANIMATING13), posed by their animations' first keyframes.\n"
 
     "--extra-items places more items, of the objects listed, among the others (for example TR4\n"
-    "objects past an older game's object table: 351,427,445).\n";
+    "objects past an older game's object table: 351,427,445).\n"
+    "--objects gives a TR4 level's items other objects: tr4, TR4's own objects at their TR4 slots\n"
+    "(a flame emitter, a dog, a key and its keyhole, a puzzle item with its hole and done form, ...),\n"
+    "shaped unlike any base's; base:VERSION:SEED, the objects of the level levelgen writes with that\n"
+    "version and seed, as the level editor's compiler copies them from the object set the extractor\n"
+    "wrote of it; mix:VERSION:SEED, both.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
@@ -48,6 +54,27 @@ std::optional<long> Number(std::string_view text, long max) {
     const long v = std::stol(std::string(text));
     if (v > max) return std::nullopt;
     return v;
+}
+
+// "tr4", "base:VERSION:SEED" or "mix:VERSION:SEED" into the options; false when malformed.
+bool ParseObjects(std::string_view value, vosk::gen::GenOptions& options) {
+    if (value == "tr4") {
+        options.objects = vosk::gen::ObjectSource::Tr4;
+        return true;
+    }
+    const std::size_t first = value.find(':');
+    if (first == std::string_view::npos) return false;
+    const std::size_t second = value.find(':', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::string_view kind = value.substr(0, first);
+    if (kind != "base" && kind != "mix") return false;
+    const std::optional<vosk::LevelVersion> base = vosk::ParseVersionName(value.substr(first + 1, second - first - 1));
+    const std::optional<long> seed = Number(value.substr(second + 1), 0xFFFFFFFFL);
+    if (!base.has_value() || !seed.has_value() || base.value() == vosk::LevelVersion::Tr4) return false;
+    options.objects = kind == "base" ? vosk::gen::ObjectSource::Base : vosk::gen::ObjectSource::Mix;
+    options.objectsBase = base.value();
+    options.objectsBaseSeed = static_cast<std::uint32_t>(seed.value());
+    return true;
 }
 
 }  // namespace
@@ -83,6 +110,11 @@ int main(int argc, char** argv) {
                     options.extraItemObjects.push_back(static_cast<std::int16_t>(*n));
                     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
                 }
+                continue;
+            }
+            if (arg == "--objects") {
+                if (!ParseObjects(value, options))
+                    return Fail("--objects takes tr4, base:VERSION:SEED or mix:VERSION:SEED");
                 continue;
             }
             if (arg == "--tr3-word") {

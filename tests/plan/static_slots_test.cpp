@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 #include "formats/level_map.h"
 #include "tools/levelgen/levelgen.h"
 

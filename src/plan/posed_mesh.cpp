@@ -1,4 +1,4 @@
-#include "compiler/posed_mesh.h"
+#include "plan/posed_mesh.h"
 
 #include <algorithm>
 #include <cmath>

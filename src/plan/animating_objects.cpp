@@ -1,4 +1,4 @@
-#include "compiler/animating_objects.h"
+#include "plan/animating_objects.h"
 
 namespace vosk {
 

@@ -1,4 +1,4 @@
-#include "checks/static_slots.h"
+#include "plan/static_slots.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,0 +1,47 @@
+#include "plan/level_plan.h"
+
+#include <set>
+
+#include "plan/counterparts.h"
+#include "plan/object_identity.h"
+
+namespace vosk {
+
+ObjectFates PlanObjectFates(const NewLevelInputs& in, std::span<const std::int16_t> objectIds) {
+    ObjectFates fates;
+    std::set<std::int64_t> baseHolds;
+    for (std::uint32_t id : ReadMoveableIds(in.base, in.baseFile)) baseHolds.insert(id);
+    for (std::uint32_t id : ReadSpriteSequenceIds(in.base, in.baseFile)) baseHolds.insert(id);
+    for (const auto& [object, origin] : RecogniseObjects(in.source, in.sourceFile, in.base, in.baseFile, objectIds)) {
+        if (origin != ObjectOrigin::Tr4) continue;
+        const std::optional<CounterpartName> c = CounterpartOf(object, in.target);
+        if (c && baseHolds.count(c->id)) {
+            fates[object] = {ObjectFate::Kind::Become, c->id, c->name};
+        } else {
+            fates[object] = {ObjectFate::Kind::NoCounterpart, -1, {}};
+        }
+    }
+    return fates;
+}
+
+ItemPlan PlanNewLevelItems(const NewLevelInputs& in, std::span<const std::uint8_t> keptAsScenery) {
+    const std::vector<std::int16_t> objects = ItemObjectIds(ReadItems(in.source, in.sourceFile));
+    return PlanItems(in.target, objects, in.eraseItems, keptAsScenery, PlanObjectFates(in, objects));
+}
+
+FloorDataRewrite PlanFloorData(LevelVersion target, std::span<const std::uint16_t> words,
+                               std::span<const PlacedSector> sectors, FloorDataLevel level, const ItemPlan* items) {
+    const std::vector<std::int32_t> numbering = items ? NotEmpty(items->newIndex) : std::vector<std::int32_t>{};
+    level.newItemIndex = numbering;
+    return RewriteFloorData(target, words, sectors, level);
+}
+
+LevelPlan PlanNewLevel(const NewLevelInputs& in) {
+    LevelPlan plan;
+    plan.statics = PlanStaticSlots(in);
+    plan.scenery = PlanScenery(in, plan.statics);
+    plan.items = PlanNewLevelItems(in, plan.scenery.keptAsScenery);
+    return plan;
+}
+
+}  // namespace vosk
