@@ -20,8 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelgen --version tr1|tub|tr2|tr3|tr4|tr5 --seed N [--rooms N] [--pages N] [--items N] "
     "[--tr3-word 1|2] [--tr5-game-rooms] [--editor-floor-data] [--damaged-floor-data] [--sound-map N] [--trng-data N] "
-    "[--animating-items N] [--extra-items N,N,...] [--objects tr4|base:VERSION:SEED|mix:VERSION:SEED] OUT
-"
+    "[--animating-items N] [--extra-items N,N,...] [--objects tr4|base:VERSION:SEED|mix:VERSION:SEED] OUT\n"
     "       levelgen --help | --version\n"
     "Writes a generated sample level of the given game version to OUT; the same seed gives the\n"
     "same level. --version alone prints the program's version. --tr5-game-rooms writes TR5 rooms\n"
