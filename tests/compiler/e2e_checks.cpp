@@ -28,10 +28,12 @@ Bytes WalkedLevel::inflated(std::string_view chunk) const {
     return UncompressChunk(ReadChunk(in, "chunk"), "level", "chunk");
 }
 
-WalkedLevel WalkBytes(Bytes bytes, const std::string& path) {
+WalkedLevel WalkBytes(Bytes bytes, const std::string& path, const ConsistencyOptions& consistency) {
     WalkedLevel l;
     l.bytes = std::move(bytes);
     l.map = WalkLevel(l.bytes, path, path);
+    const auto findings = ConsistencyFindings(l.bytes, path, consistency);
+    EXPECT_TRUE(findings.empty()) << path << " names what it does not hold:\n" << Describe(findings);
     return l;
 }
 

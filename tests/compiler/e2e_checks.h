@@ -17,6 +17,7 @@
 
 #include "formats/level_map.h"
 #include "formats/room_records.h"
+#include "test_support/level_consistency.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace vosk::test {
@@ -38,8 +39,10 @@ struct WalkedLevel {
     Bytes inflated(std::string_view chunk) const;
 };
 
-// The path decides the version with the first word, as for any level.
-WalkedLevel WalkBytes(Bytes bytes, const std::string& path);
+// The path decides the version with the first word, as for any level. Every level walked so
+// must also hold what it names as the games read it (test_support/level_consistency.h): a
+// failure lists what does not; `consistency` names objects placed past a table on purpose.
+WalkedLevel WalkBytes(Bytes bytes, const std::string& path, const ConsistencyOptions& consistency = {});
 
 // True when `lines` holds every line of `wanted` in that order (other lines may sit between).
 bool HasInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
