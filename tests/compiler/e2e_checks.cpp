@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "compiler/cinematics.h"
 #include "support/byte_reader.h"
@@ -60,6 +61,24 @@ void PlaceBaseStatics(gen::Level& source, const gen::Level& base) {
     for (auto& room : source.rooms) {
         if (slots.empty()) room.staticMeshes.clear();
         for (auto& s : room.staticMeshes) s.meshId = slots[k++ % slots.size()];
+    }
+}
+
+void HoldSourceObjects(gen::Level& base, const gen::Level& source, const std::vector<std::int32_t>& keep) {
+    std::set<std::int32_t> held;
+    for (const auto& m : base.moveables) held.insert(static_cast<std::int32_t>(m.objectId));
+    for (const auto& q : base.spriteSequences) held.insert(q.objectId);
+    const auto model = std::find_if(base.moveables.begin(), base.moveables.end(),
+                                    [](const gen::Moveable& m) { return m.objectId != 0 && m.animation != 0xFFFF; });
+    if (model == base.moveables.end()) return;
+    const gen::Moveable copy = *model;
+    for (const auto& it : source.items) {
+        const bool kept = std::find(keep.begin(), keep.end(), it.objectId) != keep.end();
+        if (it.objectId == 0 || kept || !GameHasSlotFor(base.version, it.objectId) || !held.insert(it.objectId).second)
+            continue;
+        gen::Moveable m = copy;
+        m.objectId = static_cast<std::uint32_t>(it.objectId);
+        base.moveables.push_back(m);
     }
 }
 

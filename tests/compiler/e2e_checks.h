@@ -105,6 +105,12 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);
 // meshes have their own tests.)
 void PlaceBaseStatics(gen::Level& source, const gen::Level& base);
 
+// The base holds a moveable for every object the source's items show (Lara apart) inside the
+// target's object table and not in `keep`, as a base chosen for the source does: each one it
+// lacks is added as a copy of its first animated moveable. Items past the table stay without,
+// for the conversion to leave out.
+void HoldSourceObjects(gen::Level& base, const gen::Level& source, const std::vector<std::int32_t>& keep = {});
+
 // Whether the game of version v has a slot for an item's object: its item loader refuses one
 // below 0 or at or past its object table's size. TRX src/tr1/game/level.c M_LoadItems
 // (O_NUMBER_OF, ids_tr1.def: 191), TR2Main specific/file.cpp LoadItems (ID_NUMBER_OBJECTS

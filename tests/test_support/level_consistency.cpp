@@ -320,7 +320,9 @@ struct Checker {
 
     // A slope only lowers the floor from the sector's height and raises the ceiling, by the
     // tilt's clicks across the sector (TRX src/tr1/game/room.c Room_GetHeight FT_TILT,
-    // Room_GetCeiling FT_ROOF): the surfaces stay inside the room's heights and apart.
+    // Room_GetCeiling FT_ROOF). The surfaces must stay inside the room's heights: the games
+    // take the room's bottom and top as its lowest floor and highest ceiling, and find which
+    // room holds a point by them (TRX src/libtrx/game/rooms/common.c Room_GetIndexFromPos).
     void slope(int ri, int sx, int sz, const Entry& e) {
         const Room& r = l.rooms[static_cast<std::size_t>(ri)];
         const Sector& s = *r.at(sx, sz);
