@@ -236,13 +236,7 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {
     return player;
 }
 
-bool GameHasSlotFor(LevelVersion v, std::int32_t object) {
-    std::int32_t table = 460;
-    if (v == LevelVersion::Tr1 || v == LevelVersion::Tub) table = 191;
-    if (v == LevelVersion::Tr2) table = 265;
-    if (v == LevelVersion::Tr3) table = 376;
-    return object >= 0 && object < table;
-}
+bool GameHasSlotFor(LevelVersion v, std::int32_t object) { return object >= 0 && object < GameObjectTable(v); }
 
 Bytes ItemsWithSlots(View sourceItems, LevelVersion v) {
     Bytes kept;

@@ -36,22 +36,6 @@ constexpr std::int8_t kWall = -127;  // NO_HEIGHT / 256: a sector without floor
 bool Tr1Family(LevelVersion v) { return v == LevelVersion::Tr1 || v == LevelVersion::Tub; }
 bool Tr4Family(LevelVersion v) { return v == LevelVersion::Tr4 || v == LevelVersion::Tr5; }
 
-// The object table each game's item loader holds an item's object number against: TRX
-// src/tr1/game/level.c M_LoadItems ("Bad Object number", O_NUMBER_OF 191), TRX src/tr2/game/level.c
-// and TR2Main specific/file.cpp LoadItems (265), tomb3 specific/file.cpp LoadItems (376), TOMB4
-// game/objects.h NUMBER_OBJECTS (465), TOMB5 game/objects.h NUMBER_OBJECTS (460).
-std::int32_t ObjectTable(LevelVersion v) {
-    switch (v) {
-        case LevelVersion::Tr1:
-        case LevelVersion::Tub: return 191;
-        case LevelVersion::Tr2: return 265;
-        case LevelVersion::Tr3: return 376;
-        case LevelVersion::Tr4: return 465;
-        case LevelVersion::Tr5: return 460;
-    }
-    return 0;
-}
-
 struct Sector {
     std::uint16_t floorData = 0;
     std::uint16_t box = 0;
@@ -361,11 +345,11 @@ struct Checker {
                 continue;
             }
             if (deliberate.contains(it.object)) continue;
-            // M_LoadItems stops the game on "Bad Object number" (see ObjectTable); an object the
+            // M_LoadItems stops the game on "Bad Object number" (see GameObjectTable); an object the
             // level loads neither as a moveable nor as sprites (M_LoadObjects, M_LoadSprites) has
             // no meshes, animations or sprites to show the item with.
-            if (it.object < 0 || it.object >= ObjectTable(l.version))
-                add("item object", where + ": past the game's " + std::to_string(ObjectTable(l.version)) + " object types");
+            if (it.object < 0 || it.object >= GameObjectTable(l.version))
+                add("item object", where + ": past the game's " + std::to_string(GameObjectTable(l.version)) + " object types");
             else if (!l.moveables.contains(it.object) && !l.sprites.contains(it.object))
                 add("item object", where + ": the level holds no moveable or sprite sequence for it");
             if (it.object == 0) player(where, it);
@@ -433,6 +417,22 @@ struct Checker {
 };
 
 }  // namespace
+
+// The object table each game's item loader holds an item's object number against: TRX
+// src/tr1/game/level.c M_LoadItems ("Bad Object number", O_NUMBER_OF 191), TRX src/tr2/game/level.c
+// and TR2Main specific/file.cpp LoadItems (265), tomb3 specific/file.cpp LoadItems (376), TOMB4
+// game/objects.h NUMBER_OBJECTS (465), TOMB5 game/objects.h NUMBER_OBJECTS (460).
+std::int32_t GameObjectTable(LevelVersion v) {
+    switch (v) {
+        case LevelVersion::Tr1:
+        case LevelVersion::Tub: return 191;
+        case LevelVersion::Tr2: return 265;
+        case LevelVersion::Tr3: return 376;
+        case LevelVersion::Tr4: return 465;
+        case LevelVersion::Tr5: return 460;
+    }
+    return 0;
+}
 
 std::vector<ConsistencyFinding> ConsistencyFindings(std::span<const std::uint8_t> level, const std::string& path,
                                                     const ConsistencyOptions& options) {

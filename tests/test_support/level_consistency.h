@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/level_version.h"
+
 namespace vosk::test {
 
 struct ConsistencyFinding {
@@ -22,6 +24,10 @@ struct ConsistencyOptions {
     // --extra-items): items of them are passed over.
     std::vector<std::int32_t> deliberateObjects;
 };
+
+// How many object types the item loader of the game playing version v holds an item's object
+// number below (TR1 and Unfinished Business 191, TR2 265, TR3 376, TR4 465, TR5 460).
+std::int32_t GameObjectTable(LevelVersion v);
 
 // Every broken rule of the level at `path` (the path decides the version with the first word).
 // Throws what the walk throws when the level does not walk at all.
