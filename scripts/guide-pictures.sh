@@ -31,7 +31,7 @@ export QT_QPA_PLATFORM=offscreen
 
 # One moveable as the extractor's preview pane draws it.
 "$bin/levelgen" --version tr4 --seed 12 sample12.tr4
-"$bin/pellox-cli" sample12.tr4 --preview 340 "$out/preview.png" --size 320x240 --yaw 30 --pitch 25 > /dev/null
+"$bin/pellox-cli" sample12.tr4 --preview 338 "$out/preview.png" --size 320x240 --yaw 30 --pitch 25 > /dev/null
 
 # The level compiler after "Build all" over the castle for TR2 and for TR3.
 "$tools/window-pictures" convert "$work/convert" "$out/convert.png" \
@@ -41,6 +41,6 @@ export QT_QPA_PLATFORM=offscreen
 # The extractor with the TR2 base loaded and one of its objects in the preview, a TR2 object
 # whose slot TR5 names otherwise (the tree shows both names).
 mkdir -p pellox
-"$tools/window-pictures" pellox "$bin" "$work/pellox" "$work/WALL.TR2" "KEY3_ITEM (TR5: PUZZLE_ITEM8_COMBO2)" "$out/pellox.png"
+"$tools/window-pictures" pellox "$bin" "$work/pellox" "$work/WALL.TR2" "QUEST1_ITEM (TR5: KEY_ITEM1_COMBO2)" "$out/pellox.png"
 
 ls -l "$out"

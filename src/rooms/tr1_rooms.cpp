@@ -3,6 +3,7 @@
 #include "rooms/room_rules.h"
 #include "rooms/room_writer_parts.h"
 #include "rooms/shade_scale.h"
+#include "rooms/tr2_rooms.h"
 #include "support/numeric.h"
 
 namespace vosk {
@@ -25,6 +26,10 @@ void Tr4ToTr1(std::vector<Tr4Room>& rooms, FaceTextureList& faces) {
         room.Ambient1 = Tr1AmbientOfRoomColour(room.Ambient1, room.Ambient2);
         room.Ambient2 = room.Ambient1;
         for (auto& m : room.StaticMeshes) m.Shade1 = static_cast<std::uint16_t>(StaticShadeOfColour(m.Shade1));
+        // TR1 reads the sector's box word as a plain box number, 0xFFFF none, as TR2 does (TRX
+        // src/tr1/game/level.c M_LoadRooms; its path finder indexes g_Boxes with it): TR4's
+        // packed word would name a box far past the level's.
+        for (auto& s : room.Sectors) s.BoxIndex = BoxIndexToTr2(s.BoxIndex);
         AppendFaceTextures(room, faces);
         room.Tr1Lights.clear();
         for (const auto& l : room.Lights) {

@@ -30,6 +30,8 @@ namespace {
 // game/setup.cpp ObjectObjects).
 bool Decorative(int objectId) { return objectId >= 427 && objectId <= 458; }
 bool Collides(int objectId) { return objectId < 451; }
+// The decorative objects levelgen's animating items show: the base never holds them.
+const std::vector<std::int32_t> kAnimatingObjects = {427, 437, 451};
 
 // A transform as the games keep it: rows of a 3 x 3 turn and a move.
 struct Pose {
@@ -185,7 +187,8 @@ TEST_P(AnimatingScenery, EachItemStandsAsAStaticOfItsPosedMeshes) {
     const gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 4, .animatingItems = 12,
                                              .objects = gen::ObjectSource::Base, .objectsBase = t.version,
                                              .objectsBaseSeed = 131});
-    const gen::Level base = gen::Generate({.version = t.version, .seed = 131});
+    gen::Level base = gen::Generate({.version = t.version, .seed = 131});
+    HoldSourceObjects(base, source, kAnimatingObjects);
     ConversionRun run;
     ConvertLevels(run, dir, t, source, base);
     ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
@@ -283,6 +286,7 @@ TEST_P(AnimatingScenery, ObjectsPastTheStaticTableAreLeftOutAndNamed) {
     gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 32, .rooms = 4, .animatingItems = 6});
     for (gen::Room& r : source.rooms) r.staticMeshes.clear();
     gen::Level base = gen::Generate({.version = t.version, .seed = 132});
+    HoldSourceObjects(base, source, kAnimatingObjects);
     base.staticMeshes.clear();
     for (std::uint32_t slot = 0; slot < StaticTableSize(t.version); ++slot) {
         if (slot != kFreeSlot) base.staticMeshes.push_back({slot, 1, {-64, 64, -64, 0, -64, 64}, {-64, 64, -64, 0, -64, 64}, 2});
@@ -290,7 +294,9 @@ TEST_P(AnimatingScenery, ObjectsPastTheStaticTableAreLeftOutAndNamed) {
     ConversionRun run;
     ConvertLevels(run, dir, t, source, base);
     ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
-    const WalkedLevel out = WalkBytes(ReadBytes(dir / NewName(t)), NewName(t));
+    // Items of the objects that found no static slot stay items (TR5's table holds them), of
+    // objects this base lacks on purpose.
+    const WalkedLevel out = WalkBytes(ReadBytes(dir / NewName(t)), NewName(t), {.deliberateObjects = kAnimatingObjects});
     std::size_t placed = 0;
     for (const PlacedStatic& s : ReadRoomStatics(out.map, out.bytes)) {
         EXPECT_EQ(s.mesh.MeshID, kFreeSlot);

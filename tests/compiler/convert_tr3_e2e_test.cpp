@@ -114,6 +114,7 @@ TEST(ConvertLevelTr3, GeneratedLevelsConvertSectionBySection) {
         gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr3, .tr3Word = k.tr3Word,
                                               .seed = k.seed + 100, .rooms = 2 + k.rooms % 3});
         PlaceBaseStatics(srcModel, baseModel);
+        HoldSourceObjects(baseModel, srcModel);
         WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
         WriteBytes(dir / "base.tr2", gen::Serialize(baseModel));
         ConvertOptions o;

@@ -29,10 +29,12 @@ Bytes WalkedLevel::inflated(std::string_view chunk) const {
     return UncompressChunk(ReadChunk(in, "chunk"), "level", "chunk");
 }
 
-WalkedLevel WalkBytes(Bytes bytes, const std::string& path) {
+WalkedLevel WalkBytes(Bytes bytes, const std::string& path, const ConsistencyOptions& consistency) {
     WalkedLevel l;
     l.bytes = std::move(bytes);
     l.map = WalkLevel(l.bytes, path, path);
+    const auto findings = ConsistencyFindings(l.bytes, path, consistency);
+    EXPECT_TRUE(findings.empty()) << path << " names what it does not hold:\n" << Describe(findings);
     return l;
 }
 
@@ -71,6 +73,24 @@ void PlaceBaseStatics(gen::Level& source, const gen::Level& base) {
     for (auto& room : source.rooms) {
         if (slots.empty()) room.staticMeshes.clear();
         for (auto& s : room.staticMeshes) s.meshId = slots[k++ % slots.size()];
+    }
+}
+
+void HoldSourceObjects(gen::Level& base, const gen::Level& source, const std::vector<std::int32_t>& keep) {
+    std::set<std::int32_t> held;
+    for (const auto& m : base.moveables) held.insert(static_cast<std::int32_t>(m.objectId));
+    for (const auto& q : base.spriteSequences) held.insert(q.objectId);
+    const auto model = std::find_if(base.moveables.begin(), base.moveables.end(),
+                                    [](const gen::Moveable& m) { return m.objectId != 0 && m.animation != 0xFFFF; });
+    if (model == base.moveables.end()) return;
+    const gen::Moveable copy = *model;
+    for (const auto& it : source.items) {
+        const bool kept = std::find(keep.begin(), keep.end(), it.objectId) != keep.end();
+        if (it.objectId == 0 || kept || !GameHasSlotFor(base.version, it.objectId) || !held.insert(it.objectId).second)
+            continue;
+        gen::Moveable m = copy;
+        m.objectId = static_cast<std::uint32_t>(it.objectId);
+        base.moveables.push_back(m);
     }
 }
 
@@ -309,13 +329,7 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems) {
     return player;
 }
 
-bool GameHasSlotFor(LevelVersion v, std::int32_t object) {
-    std::int32_t table = 460;
-    if (v == LevelVersion::Tr1 || v == LevelVersion::Tub) table = 191;
-    if (v == LevelVersion::Tr2) table = 265;
-    if (v == LevelVersion::Tr3) table = 376;
-    return object >= 0 && object < table;
-}
+bool GameHasSlotFor(LevelVersion v, std::int32_t object) { return object >= 0 && object < GameObjectTable(v); }
 
 Bytes ItemsWithSlots(View sourceItems, LevelVersion v) {
     Bytes kept;

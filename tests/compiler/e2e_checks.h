@@ -17,6 +17,7 @@
 
 #include "formats/level_map.h"
 #include "formats/room_records.h"
+#include "test_support/level_consistency.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace vosk::test {
@@ -38,8 +39,10 @@ struct WalkedLevel {
     Bytes inflated(std::string_view chunk) const;
 };
 
-// The path decides the version with the first word, as for any level.
-WalkedLevel WalkBytes(Bytes bytes, const std::string& path);
+// The path decides the version with the first word, as for any level. Every level walked so
+// must also hold what it names as the games read it (test_support/level_consistency.h): a
+// failure lists what does not; `consistency` names objects placed past a table on purpose.
+WalkedLevel WalkBytes(Bytes bytes, const std::string& path, const ConsistencyOptions& consistency = {});
 
 // True when `lines` holds every line of `wanted` in that order (other lines may sit between).
 bool HasInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
@@ -141,6 +144,12 @@ gen::Item CinematicPlayer(const gen::Level& source, bool eraseItems);
 // base's meshes draw them and nothing is carried, so every section keeps the origin these
 // tests compare it with. (Carried static meshes and TR4's own objects have their own tests.)
 void PlaceBaseStatics(gen::Level& source, const gen::Level& base);
+
+// The base holds a moveable for every object the source's items show (Lara apart) inside the
+// target's object table and not in `keep`, as a base chosen for the source does: each one it
+// lacks is added as a copy of its first animated moveable. Items past the table stay without,
+// for the conversion to leave out.
+void HoldSourceObjects(gen::Level& base, const gen::Level& source, const std::vector<std::int32_t>& keep = {});
 
 // Whether the game of version v has a slot for an item's object: its item loader refuses one
 // below 0 or at or past its object table's size. TRX src/tr1/game/level.c M_LoadItems

@@ -113,8 +113,9 @@ struct Converted {
 // conversion did not finish.
 std::optional<Converted> ConvertWithBase(const Target& t, std::uint32_t seed, const ConvertOptions& options) {
     ScratchFolder dir("items_light");
-    const gen::Level base = gen::Generate({.version = t.version, .seed = seed + 1});
+    gen::Level base = gen::Generate({.version = t.version, .seed = seed + 1});
     gen::Level source = Source(seed, base);
+    HoldSourceObjects(base, source);
     WriteBytes(dir / "source.tr4", gen::Serialize(source));
     WriteBytes(dir / t.baseName, gen::Serialize(base));
     ConversionRun run;

@@ -74,6 +74,7 @@ gen::Level Source(std::uint32_t seed) {
 
 gen::Level Base(const Target& t, std::uint32_t seed, BaseStatics kind, const gen::Level& source) {
     gen::Level base = gen::Generate({.version = t.version, .seed = seed + 100});
+    HoldSourceObjects(base, source);
     base.staticMeshes.clear();
     gen::StaticMesh s;
     s.visibilityBox = {-100, 100, -200, 0, -100, 100};

@@ -70,7 +70,8 @@ void CheckRoom(const Tr4Room& got, const gen::Room& src, LevelVersion target, co
     ASSERT_EQ(got.Sectors.size(), src.sectors.size());
     for (std::size_t i = 0; i < src.sectors.size(); ++i) {
         const auto& s = src.sectors[i];
-        std::uint16_t box = tr1 ? s.boxIndex : BoxWordTr2(s.boxIndex);
+        // Both targets read a plain box number, 0xFFFF none.
+        std::uint16_t box = BoxWordTr2(s.boxIndex);
         EXPECT_EQ(got.Sectors[i], (RoomSector{s.floorDataIndex, box, s.roomBelow, s.floor, s.roomAbove, s.ceiling}));
     }
     ExpectShadeInRange(got.Ambient1, "ambient");
@@ -217,8 +218,9 @@ TEST(ConvertLevelTr12, GeneratedLevelsConvertSectionBySection) {
             flybys[2].timer = 0;
             flybys[2].targetZ = flybys[2].z;
         }
-        const gen::Level baseModel = gen::Generate({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3});
+        gen::Level baseModel = gen::Generate({.version = k.target, .seed = k.seed + 100, .rooms = 2 + k.rooms % 3});
         PlaceBaseStatics(srcModel, baseModel);
+        HoldSourceObjects(baseModel, srcModel);
         WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
         WriteBytes(dir / k.baseName, gen::Serialize(baseModel));
         ConvertOptions o;

@@ -24,7 +24,12 @@ Bytes Source(const Change& change = {}) {
     return gen::Serialize(l);
 }
 
-Bytes Base(LevelVersion v) { return gen::GenerateLevel({.version = v, .seed = 12}); }
+// A base holding the objects of the source of `sourceSeed`.
+Bytes Base(LevelVersion v, std::uint32_t sourceSeed = 11) {
+    gen::Level base = gen::Generate({.version = v, .seed = 12});
+    HoldSourceObjects(base, gen::Generate({.version = LevelVersion::Tr4, .seed = sourceSeed}));
+    return gen::Serialize(base);
+}
 
 const char* BaseName(LevelVersion v) {
     return v == LevelVersion::Tr1 ? "base.phd" : v == LevelVersion::Tub ? "base.tub" : "base.tr2";

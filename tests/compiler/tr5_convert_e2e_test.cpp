@@ -269,9 +269,10 @@ TEST(ConvertLevelTr5, GeneratedLevelsConvertSectionBySection) {
         ScratchFolder dir("tr5_e2e");
         gen::Level srcModel =
             gen::Generate({.version = LevelVersion::Tr4, .seed = k.seed, .rooms = k.rooms, .pages = k.pages});
-        const gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr5, .seed = k.seed + 50,
+        gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr5, .seed = k.seed + 50,
                                                     .rooms = 2 + k.rooms % 3, .pages = 1 + k.pages % 2});
         PlaceBaseStatics(srcModel, baseModel);
+        HoldSourceObjects(baseModel, srcModel);
         WriteBytes(dir / "source.tr4", gen::Serialize(srcModel));
         WriteBytes(dir / "base.trc", WithExtraLevelData(gen::Serialize(baseModel), k.extraLevelData));
         ConversionRun run;

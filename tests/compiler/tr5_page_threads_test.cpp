@@ -33,8 +33,9 @@ TEST(ConvertLevelTr5, PackedPagesAreTheSameOnAnyThreadCount) {
         SCOPED_TRACE(testing::Message() << pages << " source pages");
         ScratchFolder dir("tr5_threads");
         gen::Level source = gen::Generate({.version = LevelVersion::Tr4, .seed = 31, .rooms = 2, .pages = pages});
-        const gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr5, .seed = 32, .rooms = 2, .pages = 1});
+        gen::Level baseModel = gen::Generate({.version = LevelVersion::Tr5, .seed = 32, .rooms = 2, .pages = 1});
         PlaceBaseStatics(source, baseModel);
+        HoldSourceObjects(baseModel, source);
         WriteBytes(dir / "source.tr4", gen::Serialize(source));
         WriteBytes(dir / "base.trc", gen::Serialize(baseModel));
         const WalkedLevel src = WalkBytes(ReadBytes(dir / "source.tr4"), "source.tr4");

@@ -191,6 +191,8 @@ TEST(Tr4ToTr2, ConvertsShadesLightsAmbientAndBoxesAndListsFaces) {
 
 TEST(Tr4ToTr1, ConvertsShadesAmbientAndLightsAndListsFaces) {
     std::vector<Tr4Room> rooms = {test::MakeRoom(3)};
+    rooms[0].Sectors[0].BoxIndex = 0x7FF6;
+    rooms[0].Sectors[1].BoxIndex = 0x0124;
     Tr4Room before = rooms[0];
     FaceTextureList faces;
 
@@ -205,7 +207,12 @@ TEST(Tr4ToTr1, ConvertsShadesAmbientAndLightsAndListsFaces) {
     expected.Vertices[1].Lighting = 5791;  // 0x7C01: luma(248, 0, 8) = 75
     expected.Ambient1 = expected.Ambient2 = 7647;  // colour 0x0003'1234: luma(3, 18, 52) = 17
     for (auto& s : expected.StaticMeshes) s.Shade1 = 5568;  // 0x1111: luma(136, 64, 32) = 82
-    EXPECT_EQ(rooms[0], expected);  // box words and the rest untouched
+    // TR1 reads a plain box number, as TR2 does.
+    expected.Sectors[0].BoxIndex = 0xFFFF;
+    expected.Sectors[1].BoxIndex = 0x0012;
+    for (std::size_t k = 2; k < expected.Sectors.size(); ++k)
+        expected.Sectors[k].BoxIndex = static_cast<std::uint16_t>((before.Sectors[k].BoxIndex >> 4) & 0x7FF);
+    EXPECT_EQ(rooms[0], expected);  // the rest untouched
 }
 
 // Each written room reads back in its layout as converted, ends where the reader ends, and

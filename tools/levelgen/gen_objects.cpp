@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "checks/engine_limits.h"
 #include "formats/record_sizes.h"
 #include "support/byte_writer.h"
 #include "tools/levelgen/gen_parts.h"
@@ -171,7 +172,10 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     level.moveables.clear();
 
     const bool tr1Frames = v == LevelVersion::Tr1 || v == LevelVersion::Tub;
+    // Object numbers inside the game's object table, apart from the sprite objects'.
+    const int lastObject = std::min<int>(400, static_cast<int>(ObjectTableSize(v)) - 1);
     std::set<std::uint32_t> used{0};
+    for (const auto& q : level.spriteSequences) used.insert(static_cast<std::uint32_t>(q.objectId));
     int animIndex = 0, stateChangeIndex = 0;
     // Animations and their frames are laid down in this order of moveables.
     const int moveableCount = std::max(0, o.moveables);
@@ -184,7 +188,7 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     for (int j : order) {
         Moveable& m = made[static_cast<std::size_t>(j)];
         if (j > 0) {  // the first moveable is Lara (object ID 0); the others distinct slots
-            do m.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
+            do m.objectId = static_cast<std::uint32_t>(rng.irange(1, lastObject));
             while (!used.insert(m.objectId).second);
         }
         m.meshCount = static_cast<std::uint16_t>(meshCount > 0 ? rng.irange(1, std::min(3, meshCount)) : 0);
@@ -243,10 +247,10 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng) {
     if (level.moveables.size() >= 4) {
         std::swap(level.moveables[2], level.moveables[3]);
         Moveable none = level.moveables[0];
-        do none.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
+        do none.objectId = static_cast<std::uint32_t>(rng.irange(1, lastObject));
         while (!used.insert(none.objectId).second);
         Moveable sharing = level.moveables[1];
-        do sharing.objectId = static_cast<std::uint32_t>(rng.irange(1, 400));
+        do sharing.objectId = static_cast<std::uint32_t>(rng.irange(1, lastObject));
         while (!used.insert(sharing.objectId).second);
         none.animation = 0xFFFF;
         level.moveables.insert(level.moveables.begin() + 1, none);

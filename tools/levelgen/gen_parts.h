@@ -15,8 +15,9 @@ void GenerateAnimatedObjects(Level& level, const GenOptions& o, Rng rng);  // an
 void GenerateStaticMeshes(Level& level, const GenOptions& o, Rng rng);
 void GenerateBoxes(Level& level, const GenOptions& o, Rng rng);         // boxes, overlaps, zones
 void GenerateSounds(Level& level, const GenOptions& o, Rng rng);        // sound map .. samples
-void GenerateFloorData(Level& level, const GenOptions& o, Rng rng);
 void GenerateRooms(Level& level, const GenOptions& o, Rng rng);
+// After the rooms: portals in the doorways, floor and ceiling slopes on some floor sectors.
+void GenerateFloorData(Level& level, Rng rng);
 void GenerateItems(Level& level, const GenOptions& o, Rng rng);         // items, AI objects
 void GenerateCameras(Level& level, const GenOptions& o, Rng rng);       // cameras, flyby cameras, sound sources
 void GenerateAnimatedTextures(Level& level, Rng rng);
@@ -34,6 +35,13 @@ void ApplyObjectSource(Level& level, const GenOptions& o);
 void PutAnimation(std::vector<std::uint8_t>& out, LevelVersion v, std::uint32_t frameOffset, int frameSize,
                   int state, int frames, int next, int stateChanges, int stateChangeOffset, int commands,
                   int commandOffset, Rng& rng);
+
+// The sector row (z) of every doorway between neighbouring rooms.
+inline constexpr int kDoorRow = 1;
+
+// The floor's height at world (x, z) inside room `room`, by its sector and the sector's floor
+// slope, as the games' GetHeight reads them (the floor data must be in place).
+std::int32_t FloorHeightAt(const Level& level, int room, std::int32_t x, std::int32_t z);
 
 // Total texture pages the object textures may use.
 inline int PageCount(const Level& level) { return static_cast<int>(level.pages.size()); }

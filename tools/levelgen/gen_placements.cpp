@@ -2,6 +2,7 @@
 // sequences and sound sources.
 
 #include <algorithm>
+#include <vector>
 
 #include "formats/record_sizes.h"
 #include "support/byte_writer.h"
@@ -16,16 +17,26 @@ struct Spot {
     std::int32_t x = 0, y = 0, z = 0;
 };
 
-// A point on the floor of a random room, inside its walls.
+// The middle of a floor sector of a random room (or of `room`), on its floor.
 Spot SpotIn(const Level& level, Rng& rng, int room = -1) {
     Spot s;
     if (level.rooms.empty()) return s;
     if (room < 0) room = rng.irange(0, static_cast<int>(level.rooms.size()) - 1);
     const Room& r = level.rooms[static_cast<std::size_t>(room)];
+    std::vector<int> floors;  // sector numbers (x * z count + z)
+    for (int k = 0; k < static_cast<int>(r.sectors.size()); ++k)
+        if (r.sectors[static_cast<std::size_t>(k)].floor != -127) floors.push_back(k);
     s.room = static_cast<std::int16_t>(room);
-    s.x = r.x + rng.irange(1, r.numXSectors - 2) * 1024 + 512;
-    s.y = r.yBottom;
-    s.z = r.z + rng.irange(1, r.numZSectors - 2) * 1024 + 512;
+    if (floors.empty()) {  // a room of walls only: its middle, at its bottom
+        s.x = r.x + r.numXSectors / 2 * 1024 + 512;
+        s.y = r.yBottom;
+        s.z = r.z + r.numZSectors / 2 * 1024 + 512;
+        return s;
+    }
+    const int k = floors[static_cast<std::size_t>(rng.irange(0, static_cast<int>(floors.size()) - 1))];
+    s.x = r.x + k / r.numZSectors * 1024 + 512;
+    s.z = r.z + k % r.numZSectors * 1024 + 512;
+    s.y = FloorHeightAt(level, room, s.x, s.z);
     return s;
 }
 
@@ -33,16 +44,20 @@ Spot SpotIn(const Level& level, Rng& rng, int room = -1) {
 
 void GenerateItems(Level& level, const GenOptions& o, Rng rng) {
     const LevelVersion v = level.version;
-    std::vector<std::int16_t> ids;  // other objects: the level's own moveables when it has some
+    // Other items show objects the level holds: its moveables with animations (an item starts
+    // in its object's first one), else its sprite objects.
+    std::vector<std::int16_t> ids;
     for (const auto& m : level.moveables)
-        if (m.objectId != 0) ids.push_back(static_cast<std::int16_t>(m.objectId));
+        if (m.objectId != 0 && m.animation != 0xFFFF) ids.push_back(static_cast<std::int16_t>(m.objectId));
+    if (ids.empty())
+        for (const auto& q : level.spriteSequences) ids.push_back(static_cast<std::int16_t>(q.objectId));
     level.items.clear();
     for (int i = 0; i < std::max(0, o.items); ++i) {
         Item it;
         const bool player = i == 0 && o.withPlayer;
         const Spot s = SpotIn(level, rng, player && !level.rooms.empty() ? 0 : -1);
         if (!player)
-            it.objectId = ids.empty() ? static_cast<std::int16_t>(rng.irange(1, 300))
+            it.objectId = ids.empty() ? static_cast<std::int16_t>(rng.irange(1, 150))
                                       : ids[static_cast<std::size_t>(rng.irange(0, static_cast<int>(ids.size()) - 1))];
         it.room = s.room;
         it.x = s.x;

@@ -115,7 +115,8 @@ RoomPortal MakePortal(const Room& room, int toRoom, bool east) {
     const auto x = static_cast<std::int16_t>(east ? (room.numXSectors - 1) * 1024 : 1024);
     p.normal = {static_cast<std::int16_t>(east ? -1 : 1), 0, 0};
     const auto y0 = static_cast<std::int16_t>(room.yTop), y1 = static_cast<std::int16_t>(room.yBottom);
-    p.corners = {{{x, y0, 1024}, {x, y0, 2048}, {x, y1, 2048}, {x, y1, 1024}}};
+    constexpr auto z0 = static_cast<std::int16_t>(kDoorRow * 1024), z1 = static_cast<std::int16_t>(z0 + 1024);
+    p.corners = {{{x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}}};
     return p;
 }
 
@@ -126,14 +127,19 @@ void GenerateRooms(Level& level, const GenOptions& o, Rng rng) {
     const bool modern = sizes::IsTr4Family(v);
     const int count = std::max(0, o.rooms);
     const int boxes = static_cast<int>(level.boxes.size() / sizes::Box(v));
-    const int floorWords = static_cast<int>(level.floorData.size());
     level.rooms.assign(static_cast<std::size_t>(count), Room{});
     for (int i = 0; i < count; ++i) {
         Room& room = level.rooms[static_cast<std::size_t>(i)];
         room.numXSectors = static_cast<std::uint16_t>(rng.irange(3, 7));
         room.numZSectors = static_cast<std::uint16_t>(rng.irange(3, 7));
-        room.x = i * 8 * 1024;
-        room.z = (i % 2) * 8 * 1024;
+        // A row of rooms along x, each overlapping the one before by two columns, as the games
+        // join rooms: a room's wall column lies over its neighbour's first floor column, so a
+        // wall portal there leads onto floor (kDoorRow holds the doorways).
+        if (i > 0) {
+            const Room& before = level.rooms[static_cast<std::size_t>(i - 1)];
+            room.x = before.x + (before.numXSectors - 2) * 1024;
+        }
+        room.z = 0;
         room.yBottom = rng.irange(0, 4) * 256;
         room.yTop = room.yBottom - rng.irange(8, 16) * 256;
 
@@ -159,20 +165,18 @@ void GenerateRooms(Level& level, const GenOptions& o, Rng rng) {
             for (int sz = 0; sz < room.numZSectors; ++sz) {
                 RoomSector& s = room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)];
                 const bool wall = sx == 0 || sz == 0 || sx + 1 == room.numXSectors || sz + 1 == room.numZSectors;
-                const bool boxed = !wall && boxes > 0 && !rng.chance(15);
-                if (boxed) {
+                // Inner sectors are floor but for a few solid pillars; the doorway row is all floor,
+                // so that every doorway leads onto floor and every room has floor to stand on.
+                const bool floor = !wall && (!rng.chance(15) || sz == kDoorRow);
+                s.boxIndex = modern ? kNoBoxTr4 : kNoBoxOld;
+                if (!floor) continue;
+                if (boxes > 0) {
                     const int box = rng.irange(0, boxes - 1);
                     s.boxIndex = modern ? static_cast<std::uint16_t>((box << 4) | rng.irange(0, 5))
                                         : static_cast<std::uint16_t>(box);
-                    s.floor = static_cast<std::int8_t>(room.yBottom / 256);
-                    s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
-                    // Entries are a function word and its operand from word 1 on: a sector points at
-                    // a function word, never at an operand, as the game reads it.
-                    s.floorDataIndex =
-                        static_cast<std::uint16_t>(floorWords > 2 ? 1 + 2 * rng.irange(0, (floorWords - 1) / 2 - 1) : 0);
-                } else {
-                    s.boxIndex = modern ? kNoBoxTr4 : kNoBoxOld;
                 }
+                s.floor = static_cast<std::int8_t>(room.yBottom / 256);
+                s.ceiling = static_cast<std::int8_t>(room.yTop / 256);
             }
 
         switch (v) {

@@ -39,9 +39,9 @@ Level Generate(const GenOptions& o) {
     GenerateAnimatedObjects(level, o, part(5));
     GenerateStaticMeshes(level, o, part(6));
     GenerateBoxes(level, o, part(7));
-    GenerateFloorData(level, o, part(8));
     GenerateSounds(level, o, part(9));
     GenerateRooms(level, o, part(10));
+    GenerateFloorData(level, part(8));
     GenerateItems(level, o, part(11));
     GenerateCameras(level, o, part(12));
     GenerateAnimatedTextures(level, part(13));
