@@ -59,6 +59,7 @@ struct Room {
 
 struct Item {
     std::int32_t object = 0, room = 0, x = 0, y = 0, z = 0;
+    std::int16_t angle = 0;
 };
 
 // A floor data entry's meaning for these rules.
@@ -138,7 +139,8 @@ Level Read(View file, const std::string& path) {
     const std::size_t itemSize = itemCount ? items.size() / itemCount : 0;
     for (std::uint64_t k = 0; k < itemCount; ++k) {
         const std::uint64_t at = k * itemSize;
-        l.items.push_back({I16(items, at), I16(items, at + 2), I32(items, at + 4), I32(items, at + 8), I32(items, at + 12)});
+        l.items.push_back({I16(items, at), I16(items, at + 2), I32(items, at + 4), I32(items, at + 8), I32(items, at + 12),
+                           I16(items, at + 16)});
     }
     const View moveables = Records(map, file, section::kMoveables);
     const std::uint64_t moveableCount = Count(map, section::kMoveables);
@@ -353,7 +355,47 @@ struct Checker {
             else if (!l.moveables.contains(it.object) && !l.sprites.contains(it.object))
                 add("item object", where + ": the level holds no moveable or sprite sequence for it");
             if (it.object == 0) player(where, it);
+            if (Door(l.version, it.object)) door(where, it);
         }
+    }
+
+    // TR1 and TR2 doors (TRX ids_tr1.def O_DOOR_TYPE_1..8 57-64, ids_tr2.def 106-113).
+    static bool Door(LevelVersion v, std::int32_t object) {
+        if (v == LevelVersion::Tr1 || v == LevelVersion::Tub) return object >= 57 && object <= 64;
+        if (v == LevelVersion::Tr2) return object >= 106 && object <= 113;
+        return false;
+    }
+
+    // A door blocks the sector in front of it, by its angle: TRX src/tr1/game/objects/general/door.c
+    // Door_Initialise and M_Initialise (src/tr2 the same) take that sector of its room, or, where
+    // the sector's portal opens to another room, that room's sector at the same place, both by
+    // M_GetRoomRelSector unchecked, and read g_Boxes with its box, unchecked too. The game taught
+    // this: a door facing out of its room crashed TR1X in Door_Initialise.
+    void door(const std::string& where, const Item& it) {
+        int dx = 0, dz = 0;
+        if (it.angle == 0) dz = -1;
+        else if (it.angle == -0x8000) dz = 1;
+        else if (it.angle == 0x4000) dx = -1;
+        else dx = 1;
+        int room = it.room;
+        const Room* r = &l.rooms[static_cast<std::size_t>(room)];
+        const Sector* s = r->at(((it.x - r->x) >> 10) + dx, ((it.z - r->z) >> 10) + dz);
+        std::vector<Entry> entries;
+        std::string why;
+        if (s && s->floorData != 0 && ReadEntries(l, s->floorData, entries, why)) {
+            for (const Entry& e : entries) {
+                if (e.function != 1 || e.operand >= l.rooms.size()) continue;
+                room = e.operand;
+                r = &l.rooms[e.operand];
+                s = r->at(((it.x - r->x) >> 10) + dx, ((it.z - r->z) >> 10) + dz);
+            }
+        }
+        const std::string front = ": the sector in front of it, " + Where(room, ((it.x - r->x) >> 10) + dx, ((it.z - r->z) >> 10) + dz);
+        if (!s) return add("door sector", where + front + ", lies outside room " + std::to_string(room));
+        const bool packed = l.version == LevelVersion::Tr3 || Tr4Family(l.version);
+        const std::uint32_t none = packed ? 0x7FF : 0xFFFF;
+        const std::uint32_t box = packed ? (s->box >> 4) & 0x7FF : s->box;
+        if (box == none) add("door sector", where + front + ", has no box");
     }
 
     // Lara starts where her item stands: the sector under her in her room must be floor of

@@ -40,6 +40,23 @@ Spot SpotIn(const Level& level, Rng& rng, int room = -1) {
     return s;
 }
 
+// A door blocks the sector in front of it (by its angle: 0 north -z, 0x4000 -x, 0x8000 +z,
+// 0xC000 +x), which the game indexes unchecked (TRX src/tr1/game/objects/general/door.c
+// Door_Initialise): turn an item, from the angle drawn, to face a floor sector of its room.
+std::int16_t FacingFloor(const Level& level, const Item& it) {
+    const Room& r = level.rooms[static_cast<std::size_t>(it.room)];
+    constexpr int kDx[4] = {0, -1, 0, 1}, kDz[4] = {-1, 0, 1, 0};
+    const int first = static_cast<std::uint16_t>(it.angle) / 0x4000;
+    for (int k = 0; k < 4; ++k) {
+        const int q = (first + k) % 4;
+        const int sx = ((it.x - r.x) >> 10) + kDx[q], sz = ((it.z - r.z) >> 10) + kDz[q];
+        if (sx < 0 || sz < 0 || sx >= r.numXSectors || sz >= r.numZSectors) continue;
+        if (r.sectors[static_cast<std::size_t>(sx * r.numZSectors + sz)].floor != -127)
+            return static_cast<std::int16_t>(q * 0x4000);
+    }
+    return it.angle;
+}
+
 }  // namespace
 
 void GenerateItems(Level& level, const GenOptions& o, Rng rng) {
@@ -64,6 +81,8 @@ void GenerateItems(Level& level, const GenOptions& o, Rng rng) {
         it.y = s.y;
         it.z = s.z;
         it.angle = static_cast<std::int16_t>(rng.irange(0, 3) * 0x4000);
+        // Every item faces floor: in a target game its number may be a door's.
+        if (!level.rooms.empty()) it.angle = FacingFloor(level, it);
         it.intensity1 = static_cast<std::int16_t>(rng.chance(50) ? -1 : rng.irange(0, 8191));
         if (sizes::IsTr4Family(v))
             it.intensity2 = static_cast<std::int16_t>(rng.chance(50) ? 0 : rng.irange(1, 16));  // object code bits
