@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "checks/texture_packing.h"
+#include "plan/texture_packing.h"
 #include "plan/static_slots.h"
 #include "support/byte_reader.h"
 

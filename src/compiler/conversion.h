@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "checks/findings.h"
-#include "checks/texture_packing.h"
+#include "plan/texture_packing.h"
 #include "compiler/cinematics.h"
 #include "compiler/convert_options.h"
 #include "compiler/static_carry.h"

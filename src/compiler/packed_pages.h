@@ -1,6 +1,6 @@
 #pragma once
 // The source's texels on the new level's pages, TR1 to TR3: the rectangles the packing chose
-// (checks/texture_packing.h) copied onto fresh 16-bit pages, and each source texture's page and
+// (plan/texture_packing.h) copied onto fresh 16-bit pages, and each source texture's page and
 // corners moved to them.
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "checks/texture_packing.h"
+#include "plan/texture_packing.h"
 #include "formats/record_sizes.h"
 
 namespace vosk {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "checks/texture_packing.h"
+#include "plan/texture_packing.h"
 
 using namespace vosk;
 

@@ -1,4 +1,4 @@
-#include "checks/texture_packing.h"
+#include "plan/texture_packing.h"
 
 #include <algorithm>
 #include <array>
