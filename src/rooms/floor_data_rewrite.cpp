@@ -262,14 +262,18 @@ private:
     SlopeFit fitSlope(std::uint16_t word, std::uint16_t corners, bool ceiling) {
         const std::uint32_t key = (std::uint32_t{word} << 16) | corners;
         if (const auto known = fits_.find(key); known != fits_.end()) return known->second;
+        const auto offset = [&](int dx, int dz) {
+            return ceiling ? TriangleCeilingOffset(word, corners, dx, dz) : TriangleFloorOffset(word, corners, dx, dz);
+        };
         std::array<int, kSlopeSamples * kSlopeSamples> offsets{};
         for (int ix = 0; ix < kSlopeSamples; ++ix)
-            for (int iz = 0; iz < kSlopeSamples; ++iz) {
-                const int dx = SlopeSamplePoint(ix), dz = SlopeSamplePoint(iz);
-                offsets[static_cast<std::size_t>(ix * kSlopeSamples + iz)] =
-                    ceiling ? TriangleCeilingOffset(word, corners, dx, dz) : TriangleFloorOffset(word, corners, dx, dz);
-            }
-        return fits_[key] = FitSlope(ceiling, offsets);
+            for (int iz = 0; iz < kSlopeSamples; ++iz)
+                offsets[static_cast<std::size_t>(ix * kSlopeSamples + iz)] = offset(SlopeSamplePoint(ix), SlopeSamplePoint(iz));
+        // The split's furthest reach lies at a corner of one of its triangles.
+        int reach = offset(0, 0);
+        for (int dx : {0, 1023})
+            for (int dz : {0, 1023}) reach = ceiling ? std::min(reach, offset(dx, dz)) : std::max(reach, offset(dx, dz));
+        return fits_[key] = FitSlope(ceiling, offsets, reach);
     }
 
     // Why an action the target knows is left out, or nothing when it is kept.

@@ -25,7 +25,7 @@ struct Score {
 
 }  // namespace
 
-SlopeFit FitSlope(bool ceiling, std::span<const int, kSlopeSamples * kSlopeSamples> offsets) {
+SlopeFit FitSlope(bool ceiling, std::span<const int, kSlopeSamples * kSlopeSamples> offsets, int reach) {
     // Least squares over a symmetric grid: each slope is its axis's covariance over variance.
     const double mid = (SlopeSamplePoint(0) + SlopeSamplePoint(kSlopeSamples - 1)) / 2.0;
     double sx = 0, sz = 0, var = 0;
@@ -59,7 +59,15 @@ SlopeFit FitSlope(bool ceiling, std::span<const int, kSlopeSamples * kSlopeSampl
                 }
             restMean /= kCount;
             const int lower = static_cast<int>(std::floor(restMean / 256.0));
-            for (int step = lower; step <= lower + 1; ++step) {
+            // A slope of n clicks reaches n clicks from its step, down for a floor (TRX
+            // Room_GetHeight FT_TILT) and up for a ceiling (Room_GetCeiling FT_ROOF); whole
+            // clicks, as the games take the room's bottom and top.
+            const int clicks = std::abs(z) + std::abs(x);
+            const int reachClicks = static_cast<int>(ceiling ? std::floor(reach / 256.0) : std::ceil(reach / 256.0));
+            const auto inside = [&](int step) {
+                return ceiling ? std::max(step, reachClicks + clicks) : std::min(step, reachClicks - clicks);
+            };
+            for (int step : {inside(lower), inside(lower + 1)}) {
                 Score s{0, 0};
                 for (int r : rest) {
                     const int e = r - step * 256;

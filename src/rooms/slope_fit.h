@@ -21,7 +21,9 @@ struct SlopeFit {
 // `offsets[ix * kSlopeSamples + iz]`: the height offset at (SlopeSamplePoint(ix),
 // SlopeSamplePoint(iz)). A least-squares plane, rounded to the whole clicks a slope and a
 // sector height can take, choosing among the nearest roundings the one whose worst sample
-// lies closest.
-SlopeFit FitSlope(bool ceiling, std::span<const int, kSlopeSamples * kSlopeSamples> offsets);
+// lies closest. `reach`: the furthest the surface goes from the sector's height, down (a
+// floor's largest offset) or up (a ceiling's smallest); the slope reaches no further in whole
+// clicks, so a surface inside its room stays inside it.
+SlopeFit FitSlope(bool ceiling, std::span<const int, kSlopeSamples * kSlopeSamples> offsets, int reach);
 
 }  // namespace vosk

@@ -16,6 +16,7 @@
 
 #include "checks/compatibility_check.h"
 #include "convert_fixture.h"
+#include "e2e_checks.h"
 #include "formats/level_records.h"
 
 using namespace vosk;
@@ -214,13 +215,19 @@ struct Level {
     std::vector<ItemRecord> items;
 };
 
-Level Read(std::vector<std::uint8_t> bytes, const std::string& name) {
-    Level l{std::move(bytes), {}, {}, {}, {}};
-    l.map = WalkLevel(l.bytes, name);
+Level Read(test::WalkedLevel walked) {
+    Level l{std::move(walked.bytes), std::move(walked.map), {}, {}, {}};
     l.fd = ReadFloorData(l.map, l.bytes);
     l.sectors = ReadSectors(l.map, l.bytes);
     l.items = ReadItems(l.map, l.bytes);
     return l;
+}
+
+// A source, damaged on purpose or not: walked only.
+Level Read(std::vector<std::uint8_t> bytes, const std::string& name) {
+    test::WalkedLevel walked{std::move(bytes), {}};
+    walked.map = WalkLevel(walked.bytes, name);
+    return Read(std::move(walked));
 }
 
 using ItemPlace = std::tuple<int, int, int, int>;  // object, X, Y, Z
@@ -318,7 +325,8 @@ void ConvertsAsTheGameReadsIt(const gen::Level& model, const std::string& name) 
         ASSERT_EQ(run.result.outcome, ConvertOutcome::Done) << run.result.message;
 
         const Level src = Read(ReadBytes(dir / "source.tr4"), "source.tr4");
-        const Level got = Read(ReadBytes(out), out.filename().string());
+        // The new level holds what it names as its game reads it (WalkBytes runs the checker).
+        const Level got = Read(WalkBytes(ReadBytes(out), out.filename().string()));
         ASSERT_EQ(got.sectors.size(), src.sectors.size());
         const Game g = GameOf(t.version), tr4 = GameOf(LevelVersion::Tr4);
         std::vector<ItemPlace> heldItems;

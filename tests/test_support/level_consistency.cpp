@@ -65,7 +65,8 @@ struct Item {
 // A floor data entry's meaning for these rules.
 struct Entry {
     int function = 0;
-    std::uint16_t operand = 0;  // portal room, slope word
+    std::uint16_t head = 0;     // the function word: a split's height steps in bits 5-14
+    std::uint16_t operand = 0;  // portal room, slope word, a split's corner nibbles
     std::vector<std::pair<int, int>> actions;  // trigger actions: (action, value), with the switch/key item as (0, n)
 };
 
@@ -184,6 +185,7 @@ bool ReadEntries(const Level& l, std::size_t at, std::vector<Entry>& out, std::s
         if (!head) return why = "its floor data runs past the end", false;
         Entry e;
         e.function = *head & 0x1F;
+        e.head = *head;
         if (e.function < 1 || e.function > lastFunction)
             return why = "its floor data holds function " + std::to_string(e.function), false;
         const bool withOperand = e.function <= 3 || (e.function >= 7 && e.function <= 18);
@@ -216,6 +218,40 @@ bool ReadEntries(const Level& l, std::size_t at, std::vector<Entry>& out, std::s
         out.push_back(e);
         if (*head & kEnd) return true;
     }
+}
+
+bool IsSplitFloor(int f) { return f == 7 || f == 8 || (f >= 11 && f <= 14); }
+bool IsSplitCeiling(int f) { return f == 9 || f == 10 || (f >= 15 && f <= 18); }
+
+// A tilt along z and x at (dx, dz) inside the sector: TILT_TYPE for floors, ROOF_TYPE for
+// ceilings (TOMB4 game/control.cpp GetHeight, GetCeiling; TRX Room_GetHeight FT_TILT).
+int FloorTilt(int z, int x, int dx, int dz) {
+    return (z < 0 ? -((z * dz) >> 2) : (z * ((1023 - dz) & 1023)) >> 2) +
+           (x < 0 ? -((x * dx) >> 2) : (x * ((1023 - dx) & 1023)) >> 2);
+}
+int CeilingTilt(int z, int x, int dx, int dz) {
+    return (z < 0 ? (dz * z) >> 2 : -((((1023 - dz) & 1023) * z) >> 2)) +
+           (x < 0 ? (((1023 - dx) & 1023) * x) >> 2 : -((dx * x) >> 2));
+}
+
+// A split floor's or ceiling's offset from the sector's height at (dx, dz), as TOMB4's GetHeight
+// and GetCeiling read functions 7-18: the diagonal picks the triangle, whose 5-bit signed step
+// (bits 10-14 or 5-9) is in clicks and whose tilts are differences of the corner nibbles
+// (negated for ceilings).
+int SplitOffset(const Entry& e, int dx, int dz) {
+    const int f = e.function;
+    const bool ceiling = IsSplitCeiling(f);
+    const auto nib = [&](int i) { return (ceiling ? -1 : 1) * ((e.operand >> (4 * i)) & 0xF); };
+    const auto step = [&](int shift) { const int b = (e.head >> shift) & 0x1F; return (b & 0x10 ? b - 32 : b) * 256; };
+    const int t0 = nib(0), t1 = nib(1), t2 = nib(2), t3 = nib(3);
+    const bool first = f == 7 || f == 11 || f == 12 || f == 9 || f == 15 || f == 16;  // split along x + z = 1024
+    const bool far = first ? dx > 1024 - dz : dx > dz;  // the triangle away from (0,0) or (0,1024)
+    if (!ceiling) {
+        if (far) return step(5) + FloorTilt(t3 - t0, first ? t3 - t2 : t0 - t1, dx, dz);
+        return step(10) + FloorTilt(t2 - t1, first ? t0 - t1 : t3 - t2, dx, dz);
+    }
+    if (far) return step(5) + CeilingTilt(t3 - t0, first ? t0 - t1 : t3 - t2, dx, dz);
+    return step(10) + CeilingTilt(t2 - t1, first ? t3 - t2 : t0 - t1, dx, dz);
 }
 
 struct Checker {
@@ -283,6 +319,7 @@ struct Checker {
         for (const Entry& e : entries) {
             if (e.function == 1) portal(ri, sx, sz, e.operand);
             if (e.function == 2 || e.function == 3) slope(ri, sx, sz, e);
+            if (IsSplitFloor(e.function) || IsSplitCeiling(e.function)) split(ri, sx, sz, e);
             if (e.function == 4) trigger(ri, sx, sz, e);
         }
     }
@@ -319,6 +356,27 @@ struct Checker {
                              ", below the room's bottom " + std::to_string(r.yBottom));
         if (e.function == 3 && (s.ceiling - clicks) * 256 < r.yTop)
             add("slope", Where(ri, sx, sz) + ": its ceiling slopes up to " + std::to_string((s.ceiling - clicks) * 256) +
+                             ", above the room's top " + std::to_string(r.yTop));
+    }
+
+    // A split floor or ceiling stays inside the room's heights too, over the whole sector (its
+    // triangles' corners sampled within a few units).
+    void split(int ri, int sx, int sz, const Entry& e) {
+        const Room& r = l.rooms[static_cast<std::size_t>(ri)];
+        const Sector& s = *r.at(sx, sz);
+        if (s.floor == kWall) return add("slope", Where(ri, sx, sz) + ": a split on a wall");
+        const bool ceiling = IsSplitCeiling(e.function);
+        int reach = 0;
+        for (int dx = 0; dx <= 1024; dx += 64)
+            for (int dz = 0; dz <= 1024; dz += 64) {
+                const int at = SplitOffset(e, std::min(dx, 1023), std::min(dz, 1023));
+                reach = (dx == 0 && dz == 0) ? at : ceiling ? std::min(reach, at) : std::max(reach, at);
+            }
+        if (!ceiling && s.floor * 256 + reach > r.yBottom)
+            add("slope", Where(ri, sx, sz) + ": its split floor reaches down to " + std::to_string(s.floor * 256 + reach) +
+                             ", below the room's bottom " + std::to_string(r.yBottom));
+        if (ceiling && s.ceiling * 256 + reach < r.yTop)
+            add("slope", Where(ri, sx, sz) + ": its split ceiling reaches up to " + std::to_string(s.ceiling * 256 + reach) +
                              ", above the room's top " + std::to_string(r.yTop));
     }
 
@@ -400,7 +458,7 @@ struct Checker {
 
     // Lara starts where her item stands: the sector under her in her room must be floor of
     // that room (no wall, no portal leading on, no pit below), her feet on its floor as
-    // Room_GetHeight reads it (the slope's reach for sloped or split floors).
+    // Room_GetHeight reads it.
     void player(const std::string& where, const Item& it) {
         const Room& r = l.rooms[static_cast<std::size_t>(it.room)];
         const int sx = (it.x - r.x) >> 10, sz = (it.z - r.z) >> 10;
@@ -413,25 +471,17 @@ struct Checker {
         std::vector<Entry> entries;
         std::string why;
         if (s->floorData != 0 && !ReadEntries(l, s->floorData, entries, why)) return;  // reported with the sector
-        std::int32_t low = s->floor * 256, high = low;  // the floor's reach over the sector
+        // The floor under her feet, as TOMB4's GetHeight reads a slope or a split floor.
+        const int dx = it.x & 1023, dz = it.z & 1023;
+        std::int32_t floor = s->floor * 256;
         for (const Entry& e : entries) {
             if (e.function == 1) return add("player floor", at + ": a portal to another room");
-            if (e.function == 2) {
-                const int dz = it.z & 1023, dx = it.x & 1023;
-                const int alongZ = static_cast<std::int8_t>(e.operand >> 8), alongX = static_cast<std::int8_t>(e.operand & 0xFF);
-                low += alongZ < 0 ? -((alongZ * dz) >> 2) : (alongZ * ((1023 - dz) & 1023)) >> 2;
-                low += alongX < 0 ? -((alongX * dx) >> 2) : (alongX * ((1023 - dx) & 1023)) >> 2;
-                high = low;
-            }
-            if (e.function == 7 || e.function == 8 || (e.function >= 11 && e.function <= 14)) {
-                int most = 0;  // the highest corner, in clicks above the sector's floor
-                for (int n = 0; n < 4; ++n) most = std::max(most, (e.operand >> (4 * n)) & 0xF);
-                high = low - most * 256;
-            }
+            if (e.function == 2)
+                floor += FloorTilt(static_cast<std::int8_t>(e.operand >> 8), static_cast<std::int8_t>(e.operand & 0xFF), dx, dz);
+            if (IsSplitFloor(e.function)) floor += SplitOffset(e, dx, dz);
         }
-        if (it.y < high || it.y > low)
-            add("player floor", at + ": her feet at " + std::to_string(it.y) + ", the floor at " +
-                                    (high == low ? std::to_string(low) : std::to_string(high) + " to " + std::to_string(low)));
+        if (it.y != floor)
+            add("player floor", at + ": her feet at " + std::to_string(it.y) + ", the floor at " + std::to_string(floor));
     }
 
     // The path finder walks a box's overlap list from its overlap index to the entry with bit 15,

@@ -57,18 +57,30 @@ TEST(GeneratedLevelConsistency, EveryKindOfSampleLevelOfEveryVersionHoldsWhatItN
     }
 }
 
-// The floor data the level editor writes (--editor-floor-data) is held to the same rules. Its
-// writer still links inner sectors to rooms below and above that do not cover them, slopes
-// floors below the room's bottom and puts split floors under Lara; until it is mended, this
-// reports what the checker finds and skips instead of failing.
+// The floor data the level editor writes (--editor-floor-data) is held to the same rules: its
+// slopes and split surfaces stay inside their rooms, its open triangles lead into rooms covering
+// them, its triggers name what the level holds, and the player stands on her floor. Damaged
+// floor data (--damaged-floor-data) breaks the readable-entry rule, on purpose, and no other.
 TEST(GeneratedLevelConsistency, EditorFloorDataHoldsWhatItNames) {
-    std::string found;
+    std::vector<GenOptions> cases;
     for (std::uint32_t seed : {1u, 2u, 12u}) {
-        const GenOptions o{.version = LevelVersion::Tr4, .seed = seed, .rooms = 4, .editorFloorData = true};
-        const auto findings = ConsistencyFindings(gen::GenerateLevel(o), PathFor(o.version));
-        if (!findings.empty()) found += "seed " + std::to_string(seed) + ":\n" + test::Describe(findings);
+        cases.push_back({.version = LevelVersion::Tr4, .seed = seed, .rooms = 4, .editorFloorData = true});
+        cases.push_back({.version = LevelVersion::Tr4, .seed = seed, .rooms = 4, .editorFloorData = true, .animatingItems = 9});
+        cases.push_back({.version = LevelVersion::Tr4, .seed = seed, .rooms = 8, .editorFloorData = true});
     }
-    if (!found.empty()) GTEST_SKIP() << "editor floor data names what the level does not hold:\n" << found;
+    cases.push_back({.version = LevelVersion::Tr4, .seed = 33, .rooms = 8, .pages = 1, .compressionLevel = 1,
+                     .editorFloorData = true, .animatingItems = 3});
+    for (GenOptions o : cases) {
+        const std::string which = "seed " + std::to_string(o.seed) + ", " + std::to_string(o.rooms) + " rooms, " +
+                                  std::to_string(o.animatingItems) + " animating items";
+        const auto findings = ConsistencyFindings(gen::GenerateLevel(o), PathFor(o.version));
+        EXPECT_TRUE(findings.empty()) << which << ":\n" << test::Describe(findings);
+
+        o.damagedFloorData = true;
+        const auto damaged = ConsistencyFindings(gen::GenerateLevel(o), PathFor(o.version));
+        EXPECT_FALSE(damaged.empty()) << which << ", damaged";
+        for (const auto& f : damaged) EXPECT_EQ(f.rule, "floor data") << which << ", damaged: " << f.text;
+    }
 }
 
 // One damage per case on an otherwise sound level, and the rule the checker must name.
@@ -125,6 +137,12 @@ const Damage kDamages[] = {
     {"a floor slope below the room's bottom", LevelVersion::Tr1,
      [](gen::Level& l) { InnerSector(l).floor = static_cast<std::int8_t>(l.rooms[0].yBottom / 256); PutEntry(l, {0x8002, 0x0202}); },
      "slope", "below the room's bottom"},
+    {"a split floor stepped below the room's bottom", LevelVersion::Tr4,
+     [](gen::Level& l) { InnerSector(l).floor = static_cast<std::int8_t>(l.rooms[0].yBottom / 256); PutEntry(l, {0x8007 | (2 << 10), 0x0000}); },
+     "slope", "split floor reaches down to"},
+    {"a split ceiling tilted above the room's top", LevelVersion::Tr3,
+     [](gen::Level& l) { InnerSector(l).ceiling = static_cast<std::int8_t>(l.rooms[0].yTop / 256); PutEntry(l, {0x800A, 0x0300}); },
+     "slope", "split ceiling reaches up to"},
     {"a sector box the level lacks", LevelVersion::Tr2,
      [](gen::Level& l) { InnerSector(l).boxIndex = 77; }, "sector box", "box 77 of 5"},
     {"a TR4 sector box the level lacks", LevelVersion::Tr4,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "tools/levelgen/gen_parts.h"
 
@@ -146,6 +147,18 @@ struct Writer {
     }
 };
 
+// A plain slope only lowers a floor and raises a ceiling from the sector's height, by its
+// clicks (TOMB4 game/control.cpp GetHeight TILT_TYPE, GetCeiling ROOF_TYPE): the sector's height moves in by them, so that the surface stays between the room's
+// bottom and top, as GenerateFloorData does. Floors tilt along x, ceilings along z.
+std::uint16_t FloorSlope(RoomSector& s, int alongX) {
+    s.floor = static_cast<std::int8_t>(s.floor - std::abs(alongX));
+    return static_cast<std::uint16_t>(alongX & 0xFF);
+}
+std::uint16_t CeilingSlope(RoomSector& s, int alongZ) {
+    s.ceiling = static_cast<std::int8_t>(s.ceiling + std::abs(alongZ));
+    return static_cast<std::uint16_t>((alongZ & 0xFF) << 8);
+}
+
 struct InnerSector {
     int room, x, z;
 };
@@ -158,11 +171,20 @@ void AddEditorFloorData(Level& level, bool damaged, Rng rng) {
     for (const FlybyCamera& c : level.flybyCameras)
         if (std::find(w.sequences.begin(), w.sequences.end(), c.sequence) == w.sequences.end())
             w.sequences.push_back(c.sequence);
+    // The player's sectors keep the floor she was placed on (GenerateItems puts her feet on it);
+    // every other inner sector takes the editor's floor data.
+    const auto underPlayer = [&](int r, int sx, int sz) {
+        const Room& room = level.rooms[static_cast<std::size_t>(r)];
+        return std::any_of(level.items.begin(), level.items.end(), [&](const Item& it) {
+            return it.objectId == 0 && it.room == r && ((it.x - room.x) >> 10) == sx && ((it.z - room.z) >> 10) == sz;
+        });
+    };
     std::vector<InnerSector> inner;
     for (int r = 0; r < static_cast<int>(level.rooms.size()); ++r) {
         const Room& room = level.rooms[static_cast<std::size_t>(r)];
         for (int sx = 1; sx + 1 < room.numXSectors; ++sx)
-            for (int sz = 1; sz + 1 < room.numZSectors; ++sz) inner.push_back({r, sx, sz});
+            for (int sz = 1; sz + 1 < room.numZSectors; ++sz)
+                if (!underPlayer(r, sx, sz)) inner.push_back({r, sx, sz});
     }
     auto& fd = level.floorData;
     // The doorways: border sectors whose entry is a portal alone. Such an entry follows some
@@ -258,14 +280,14 @@ void AddEditorFloorData(Level& level, bool damaged, Rng rng) {
             continue;
         }
         if ((k == 16 || k == 33) && damagedKinds > 1) {  // a slope, then a function TR4 does not know
-            fd.insert(fd.end(), {2, static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF),
+            fd.insert(fd.end(), {2, FloorSlope(s, rng.irange(-2, 2)),
                                  static_cast<std::uint16_t>(kEnd | (damagedKinds == 3 ? 30 : 23))});
             --damagedKinds;
             continue;
         }
         if (k == 16) {  // plain floor and ceiling slopes
-            const auto floorTilt = static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF);
-            const auto ceilingTilt = static_cast<std::uint16_t>((rng.irange(-2, 2) & 0xFF) << 8);
+            const std::uint16_t floorTilt = FloorSlope(s, rng.irange(-2, 2));
+            const std::uint16_t ceilingTilt = CeilingSlope(s, rng.irange(-2, 2));
             fd.insert(fd.end(), {2, floorTilt, static_cast<std::uint16_t>(3 | kEnd), ceilingTilt});
             continue;
         }
@@ -286,9 +308,9 @@ void AddEditorFloorData(Level& level, bool damaged, Rng rng) {
     if (damagedKinds > 0 && !inner.empty()) {
         const auto [r, sx, sz] = inner.back();
         Room& room = level.rooms[static_cast<std::size_t>(r)];
-        room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)].floorDataIndex =
-            static_cast<std::uint16_t>(fd.size());
-        fd.insert(fd.end(), {2, static_cast<std::uint16_t>(rng.irange(-2, 2) & 0xFF), 7});
+        RoomSector& s = room.sectors[static_cast<std::size_t>(sx * room.numZSectors + sz)];
+        s.floorDataIndex = static_cast<std::uint16_t>(fd.size());
+        fd.insert(fd.end(), {2, FloorSlope(s, rng.irange(-2, 2)), 7});
     }
 }
 
