@@ -77,6 +77,16 @@ private:
     std::vector<Run> runs_;
 };
 
+bool Overlap(const TexelRect& a, const TexelRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+TexelRect Union(const TexelRect& a, const TexelRect& b) {
+    return {a.page, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+std::int64_t Area(const TexelRect& r) { return std::int64_t{r.width()} * r.height(); }
+
 TexelRect WithBorder(TexelRect r) {
     r.x0 = std::max(0, r.x0 - 1);
     r.y0 = std::max(0, r.y0 - 1);
@@ -141,34 +151,40 @@ TexturePacking PackTextures(std::span<const ObjectTexture> textures, const std::
     for (std::uint16_t n : numbers) drawn.push_back(TextureTexels(textures[n], (textures[n].tile & kTriangleFlag) != 0));
     p.usedTexels = UsedTexels(drawn);
 
-    // Each rectangle once: one that lies inside another of its page goes with that one. The
-    // largest come first, so a container is always kept before what it contains.
+    // Texels shared once: rectangles of one page that overlap become their common bounding box
+    // where that box is no larger than the two apart (one inside the other, or overlapping
+    // much), until no two of a page do. Real levels map many textures onto shared texels;
+    // carried apart, those texels would fill pages twice.
     std::vector<TexelRect> bordered;
     bordered.reserve(drawn.size());
     for (const TexelRect& r : drawn) bordered.push_back(WithBorder(r));
-    std::vector<std::size_t> order(bordered.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    auto bigger = [&](std::size_t a, std::size_t b) {
-        const TexelRect &ra = bordered[a], &rb = bordered[b];
-        const int areaA = ra.width() * ra.height(), areaB = rb.width() * rb.height();
-        if (areaA != areaB) return areaA > areaB;
-        return std::tie(ra.page, ra.y0, ra.x0, ra.y1, ra.x1) < std::tie(rb.page, rb.y0, rb.x0, rb.y1, rb.x1);
-    };
-    std::stable_sort(order.begin(), order.end(), bigger);
-    std::vector<std::size_t> keptIn(bordered.size());
-    std::map<std::uint32_t, std::vector<std::size_t>> keptOnPage;  // rect indexes per source page
-    for (std::size_t i : order) {
-        const TexelRect& r = bordered[i];
-        std::vector<std::size_t>& onPage = keptOnPage[r.page];
-        auto container = std::find_if(onPage.begin(), onPage.end(),
-                                      [&](std::size_t k) { return p.rects[k].contains(r); });
-        if (container != onPage.end()) {
-            keptIn[i] = *container;
-            continue;
+    std::map<std::uint32_t, std::vector<TexelRect>> onPage;
+    for (const TexelRect& r : bordered) onPage[r.page].push_back(r);
+    for (auto& [page, rects] : onPage) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            std::vector<TexelRect> kept;
+            for (const TexelRect& r : rects) {
+                auto hit = std::find_if(kept.begin(), kept.end(), [&](const TexelRect& k) { return Overlap(k, r) && Area(Union(k, r)) <= Area(k) + Area(r); });
+                if (hit == kept.end()) {
+                    kept.push_back(r);
+                    continue;
+                }
+                *hit = Union(*hit, r);
+                merged = true;
+            }
+            rects = std::move(kept);
         }
-        keptIn[i] = p.rects.size();
-        onPage.push_back(p.rects.size());
-        p.rects.push_back(r);
+        // A fixed order of the page's rectangles, whatever order the textures came in.
+        std::sort(rects.begin(), rects.end(),
+                  [](const TexelRect& a, const TexelRect& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); });
+        p.rects.insert(p.rects.end(), rects.begin(), rects.end());
+    }
+    std::vector<std::size_t> keptIn(bordered.size());
+    for (std::size_t i = 0; i < bordered.size(); ++i) {
+        keptIn[i] = static_cast<std::size_t>(
+            std::find_if(p.rects.begin(), p.rects.end(), [&](const TexelRect& k) { return k.contains(bordered[i]); }) -
+            p.rects.begin());
     }
 
     // Tallest first, then widest, onto the first page with room.

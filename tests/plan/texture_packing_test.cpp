@@ -98,6 +98,28 @@ TEST(TexturePacking, EachRectangleOnceWithItsBorderClampedToThePage) {
     }
 }
 
+// Textures sharing texels are carried as one rectangle where their bounding box is no larger
+// than the two apart; a slight overlap whose box would waste texels keeps them apart.
+TEST(TexturePacking, TexturesSharingTexelsAreCarriedTogetherWhereThatSavesTexels) {
+    struct Case {
+        const char* what;
+        std::vector<ObjectTexture> textures;
+        std::size_t rects;
+    };
+    const Case cases[] = {
+        {"two halves overlapping by most of their width", {Quad(0, 0, 0, 63, 31), Quad(0, 8, 0, 71, 31)}, 1},
+        {"a chain of three, each overlapping the next", {Quad(1, 0, 0, 31, 31), Quad(1, 16, 0, 47, 31), Quad(1, 32, 0, 63, 31)}, 1},
+        {"an L: corners touching, the box mostly empty", {Quad(2, 0, 0, 63, 7), Quad(2, 56, 0, 63, 63)}, 2},
+        {"the same texels on two pages", {Quad(3, 0, 0, 31, 31), Quad(4, 0, 0, 31, 31)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TexturePacking p = PackTextures(c.textures, All(c.textures.size()), 8);
+        EXPECT_EQ(p.rects.size(), c.rects);
+        ExpectSoundPacking(p, c.textures);
+    }
+}
+
 TEST(TexturePacking, ManyRectanglesFillFewPagesWithoutOverlapAndTheSameWayEachTime) {
     std::mt19937 rng(7);
     std::vector<ObjectTexture> textures;
