@@ -69,20 +69,23 @@ void CheckStatics(const NewLevelInputs& in, const StaticSlotPlan& plan, std::vec
 // the target game reads it: only what the rewrite could not mend is named, and what it left
 // out because the game would follow it into nothing: links to rooms the level lacks there,
 // cameras and flyby sequences it lacks, and entries TOMB4 itself cannot read whole, cut.
-// `items`: the new level's item count, as the limits count it; `plan`, the numbering its
-// triggers follow.
-void CheckFloorData(const NewLevelInputs& in, const ItemPlan& plan, std::uint64_t items, std::vector<Finding>& out) {
+// `plan`: the rewrite and the numbering its triggers follow; its item count is the new level's,
+// as the limits count it.
+void CheckFloorData(const NewLevelInputs& in, const LevelPlan& plan, std::vector<Finding>& out) {
     const LevelVersion target = in.target;
     const std::string game = GameName(target);
+    const std::uint64_t items = plan.items.kept;
     std::vector<PlacedSector> sectors = ReadSectors(in.source, in.sourceFile);
-    FloorDataLevel level = FloorDataLevelOf(in.source, in.sourceFile);
-    FloorDataRewrite rewrite;
-    try {
-        rewrite = PlanFloorData(target, ReadFloorData(in.source, in.sourceFile), sectors, level, &plan);
-    } catch (const LevelError& e) {
-        out.push_back({e.detail(), {}});
+    const FloorDataLevel level = FloorDataLevelOf(in.source, in.sourceFile);
+    if (!plan.floorData) {
+        try {
+            PlanSourceFloorData(in, plan.items);  // to name the error the plan stopped at
+        } catch (const LevelError& e) {
+            out.push_back({e.detail(), {}});
+        }
         return;
     }
+    const FloorDataRewrite& rewrite = *plan.floorData;
     for (std::size_t k = 0; k < sectors.size(); ++k) sectors[k].sector = rewrite.sectors[k];
     FloorDataScan scan = ScanFloorData(target, rewrite.words, sectors);
     const std::uint64_t cameras = level.cameras.value_or(0);
@@ -176,7 +179,7 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in, const LevelPla
     std::vector<Finding> out;
     CheckItems(in, plan.items, out);
     CheckStatics(in, plan.statics, out);
-    CheckFloorData(in, plan.items, plan.items.kept, out);
+    CheckFloorData(in, plan, out);
     CheckSoundSources(in, out);
     CheckTrngData(in, out);
     AddLimitFindings(counts, in.target, out);

@@ -22,12 +22,8 @@ std::optional<std::vector<std::uint16_t>> PeekFloorData(const ByteReader& geo) {
     return words;
 }
 
-}  // namespace
-
-void FloorDataPhase(Conversion& c) {
-    std::optional<std::vector<std::uint16_t>> words = PeekFloorData(c.geo());
-    if (!words) return;
-
+// The rewrite over the rooms as read, where the plan has none.
+FloorDataRewrite RewriteSourceFloorData(const Conversion& c, std::span<const std::uint16_t> words) {
     std::vector<PlacedSector> sectors;
     for (std::size_t r = 0; r < c.rooms.Rooms.size(); ++r) {
         const Tr4Room& room = c.rooms.Rooms[r];
@@ -47,8 +43,25 @@ void FloorDataPhase(Conversion& c) {
             rooms.push_back({room.X, room.Z, static_cast<std::uint32_t>(std::max<std::int16_t>(room.NumXSectors, 0)),
                              static_cast<std::uint32_t>(std::max<std::int16_t>(room.NumZSectors, 0))});
     }
-    FloorDataRewrite rewrite =
-        PlanFloorData(c.target, *words, sectors, std::move(level), c.sourceMap ? &c.plan.items : nullptr);
+    return PlanFloorData(c.target, words, sectors, std::move(level), c.sourceMap ? &c.plan.items : nullptr);
+}
+
+}  // namespace
+
+void FloorDataPhase(Conversion& c) {
+    std::optional<std::vector<std::uint16_t>> words = PeekFloorData(c.geo());
+    if (!words) return;
+
+    std::size_t sectorCount = 0;
+    for (const Tr4Room& room : c.rooms.Rooms) sectorCount += room.Sectors.size();
+    FloorDataRewrite rewrite;
+    if (c.planned && c.plan.floorData && c.plan.floorData->sectors.size() == sectorCount) {
+        // Planned from the same source sections the rooms were just read from.
+        rewrite = std::move(*c.plan.floorData);
+        c.plan.floorData.reset();
+    } else {
+        rewrite = RewriteSourceFloorData(c, *words);
+    }
     std::size_t k = 0;
     for (Tr4Room& room : c.rooms.Rooms)
         for (RoomSector& s : room.Sectors) s = rewrite.sectors[k++];

@@ -36,11 +36,21 @@ FloorDataRewrite PlanFloorData(LevelVersion target, std::span<const std::uint16_
     return RewriteFloorData(target, words, sectors, level);
 }
 
+FloorDataRewrite PlanSourceFloorData(const NewLevelInputs& in, const ItemPlan& items) {
+    return PlanFloorData(in.target, ReadFloorData(in.source, in.sourceFile), ReadSectors(in.source, in.sourceFile),
+                         FloorDataLevelOf(in.source, in.sourceFile), &items);
+}
+
 LevelPlan PlanNewLevel(const NewLevelInputs& in) {
     LevelPlan plan;
     plan.statics = PlanStaticSlots(in);
     plan.scenery = PlanScenery(in, plan.statics);
     plan.items = PlanNewLevelItems(in, plan.scenery.keptAsScenery);
+    try {
+        plan.floorData = PlanSourceFloorData(in, plan.items);
+    } catch (const LevelError&) {
+        // Left unplanned: the check and the phase meet the same error and say it.
+    }
     return plan;
 }
 

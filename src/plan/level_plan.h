@@ -6,6 +6,7 @@
 // conversion's writing phases read the same plan.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "checks/level_counts.h"
@@ -20,6 +21,9 @@ struct LevelPlan {
     StaticSlotPlan statics;
     SceneryPlan scenery;
     ItemPlan items;
+    // The source's floor data rewritten by the items' numbering; nothing when the rewrite stops
+    // on an error, which the check and the floor data phase each report in their own words.
+    std::optional<FloorDataRewrite> floorData;
 };
 
 // The whole plan. Reads only inside the walked sections; a damaged section is the walk's
@@ -40,5 +44,8 @@ ItemPlan PlanNewLevelItems(const NewLevelInputs& in, std::span<const std::uint8_
 // item then keeps its index).
 FloorDataRewrite PlanFloorData(LevelVersion target, std::span<const std::uint16_t> words,
                                std::span<const PlacedSector> sectors, FloorDataLevel level, const ItemPlan* items);
+
+// The same over the source's walked sections (ReadSectors, ReadFloorData, FloorDataLevelOf).
+FloorDataRewrite PlanSourceFloorData(const NewLevelInputs& in, const ItemPlan& items);
 
 }  // namespace vosk
