@@ -171,11 +171,9 @@ std::vector<Finding> CheckCompatibility(const NewLevelInputs& in, const LevelPla
     std::optional<LevelPlan> planned;
     if (!given) planned = PlanNewLevel(in);
     const LevelPlan& plan = given ? *given : *planned;
-    std::vector<std::uint16_t> sceneryTextures;
-    for (const SceneryMesh& m : plan.scenery.meshes)
-        for (const auto* faces : {&m.mesh.rectangles, &m.mesh.triangles})
-            for (const MeshRecordFace& f : *faces) sceneryTextures.push_back(f.texture);
-    const std::vector<LimitCount> counts = NewLevelCounts(in, plan.items, plan.statics, sceneryTextures);
+    const std::vector<LimitCount> counts =
+        plan.packing ? NewLevelCounts(in, plan.items, plan.statics, &*plan.packing)
+                     : NewLevelCounts(in, plan.items, plan.statics, nullptr, PlannedMeshTextures(plan.statics, plan.scenery));
     std::vector<Finding> out;
     CheckItems(in, plan.items, out);
     CheckStatics(in, plan.statics, out);

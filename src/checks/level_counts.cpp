@@ -75,7 +75,7 @@ std::vector<LimitCount> CountsOf(const LevelMap& map, LevelBytes file) {
 }
 
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics,
-                                       std::span<const std::uint16_t> sceneryTextures) {
+                                       const TexturePacking* packed, std::span<const std::uint16_t> meshTextures) {
     std::vector<LimitCount> counts = CountsOf(in.source, in.sourceFile);
     SetCount(counts, LimitKind::Items, items.kept);
 
@@ -90,13 +90,8 @@ std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan&
     SetCount(counts, LimitKind::ObjectTextures, SectionCount(in.base, section::kObjectTextures) + roomTextures.size());
     SetCount(counts, LimitKind::SpriteTextures, SectionCount(in.base, section::kSpriteTextures));
     std::uint64_t sourcePages = statics.sourcePages;
-    if (PacksSourcePages(in.target)) {
-        std::vector<std::uint16_t> meshTextures(sceneryTextures.begin(), sceneryTextures.end());
-        for (const CarriedStatic& s : statics.carried)
-            for (const auto* faces : {&s.mesh.rectangles, &s.mesh.triangles})
-                for (const MeshRecordFace& f : *faces) meshTextures.push_back(f.texture);
-        sourcePages = PackSourceTextures(in.source, in.sourceFile, meshTextures).pages;
-    }
+    if (PacksSourcePages(in.target))
+        sourcePages = packed ? packed->pages : PackSourceTextures(in.source, in.sourceFile, meshTextures).pages;
     SetCount(counts, LimitKind::TexturePages, PageCount(in.base, in.baseFile) + sourcePages);
 
     // The TR3 and TR5 room writers drop the static meshes on request.

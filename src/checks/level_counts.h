@@ -15,6 +15,7 @@
 namespace vosk {
 
 struct StaticSlotPlan;
+struct TexturePacking;
 
 struct LimitCount {
     LimitKind kind;
@@ -54,10 +55,12 @@ std::vector<std::int16_t> ItemObjectIds(const std::vector<ItemRecord>& items);
 // use; sprites from the base; pages from both: TR1 to TR3 the base's and the source's texels
 // packed (texture_packing.h), TR5 the source's room pages and the pages after them its carried
 // static meshes are textured from.
-// `items` and `statics` as planned (plan/level_plan.h); `sceneryTextures`, the texture numbers
-// of the meshes the plan keeps as scenery.
+// `items` and `statics` as planned (plan/level_plan.h); `packed`, the plan's packing of the
+// source texels (nothing: packed here, from `meshTextures`, the texture numbers of the carried
+// statics' and the scenery's meshes).
 std::vector<LimitCount> NewLevelCounts(const NewLevelInputs& in, const ItemPlan& items, const StaticSlotPlan& statics,
-                                       std::span<const std::uint16_t> sceneryTextures = {});
+                                       const TexturePacking* packed = nullptr,
+                                       std::span<const std::uint16_t> meshTextures = {});
 
 // The limit of `game` on a kind of count, or nothing when none is established.
 const EngineLimit* FindLimit(LevelVersion game, LimitKind kind);

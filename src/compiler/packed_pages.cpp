@@ -12,22 +12,22 @@ namespace {
 constexpr std::uint16_t kPageBits = 0x7FFF;
 constexpr std::uint16_t kTriangleFlag = 0x8000;  // TR4 marks triangle textures in the tile word
 
-std::vector<std::uint16_t> TextureNumbers(const StaticCarry& s, bool sceneryOnly) {
+}  // namespace
+
+std::vector<std::uint16_t> CarriedTextureNumbers(const StaticCarry& s) {
     std::vector<std::uint16_t> numbers;
-    for (const CarriedMesh& m : s.meshes) {
-        if (sceneryOnly && !m.fromObject) continue;
+    for (const CarriedMesh& m : s.meshes)
         for (const LaidOutMesh::TextureWord& w : m.mesh.textures) numbers.push_back(w.sourceTexture);
-    }
     return numbers;
 }
 
-}  // namespace
-
-std::vector<std::uint16_t> CarriedTextureNumbers(const StaticCarry& s) { return TextureNumbers(s, false); }
-std::vector<std::uint16_t> SceneryTextureNumbers(const StaticCarry& s) { return TextureNumbers(s, true); }
-
 void PlanPackedPages(Conversion& c) {
     if (!PacksSourcePages(c.target) || !c.sourceMap) return;
+    if (c.planned && c.plan.packing) {
+        c.packing = std::move(c.plan.packing);  // the check has read it already
+        c.plan.packing.reset();
+        return;
+    }
     c.packing = PackSourceTextures(*c.sourceMap, c.sourceBytes, CarriedTextureNumbers(c.statics));
 }
 

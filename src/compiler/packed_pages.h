@@ -12,13 +12,11 @@
 
 namespace vosk {
 
-// The source texture numbers the faces of the carried meshes use: of every mesh, or of the
-// scenery's alone.
+// The source texture numbers the faces of the carried meshes (statics and scenery) use.
 std::vector<std::uint16_t> CarriedTextureNumbers(const StaticCarry& s);
-std::vector<std::uint16_t> SceneryTextureNumbers(const StaticCarry& s);
 
 // Packs what the new level draws from the source into c.packing (TR1 to TR3, with the source's
-// walk); nothing otherwise.
+// walk), taking the plan's packing where there is one; nothing otherwise.
 void PlanPackedPages(Conversion& c);
 
 // The packed pages, 16-bit texels, from the source's 16-bit pages; texels no rectangle covers

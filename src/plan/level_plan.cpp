@@ -41,6 +41,17 @@ FloorDataRewrite PlanSourceFloorData(const NewLevelInputs& in, const ItemPlan& i
                          FloorDataLevelOf(in.source, in.sourceFile), &items);
 }
 
+std::vector<std::uint16_t> PlannedMeshTextures(const StaticSlotPlan& statics, const SceneryPlan& scenery) {
+    std::vector<std::uint16_t> textures;
+    auto add = [&](const MeshRecord& mesh) {
+        for (const auto* faces : {&mesh.rectangles, &mesh.triangles})
+            for (const MeshRecordFace& f : *faces) textures.push_back(f.texture);
+    };
+    for (const SceneryMesh& m : scenery.meshes) add(m.mesh);
+    for (const CarriedStatic& s : statics.carried) add(s.mesh);
+    return textures;
+}
+
 LevelPlan PlanNewLevel(const NewLevelInputs& in) {
     LevelPlan plan;
     plan.statics = PlanStaticSlots(in);
@@ -50,6 +61,13 @@ LevelPlan PlanNewLevel(const NewLevelInputs& in) {
         plan.floorData = PlanSourceFloorData(in, plan.items);
     } catch (const LevelError&) {
         // Left unplanned: the check and the phase meet the same error and say it.
+    }
+    if (PacksSourcePages(in.target)) {
+        try {
+            plan.packing = PackSourceTextures(in.source, in.sourceFile, PlannedMeshTextures(plan.statics, plan.scenery));
+        } catch (const LevelError&) {
+            // Likewise.
+        }
     }
     return plan;
 }

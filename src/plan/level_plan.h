@@ -13,6 +13,7 @@
 #include "plan/item_plan.h"
 #include "plan/scenery_plan.h"
 #include "plan/static_slots.h"
+#include "plan/texture_packing.h"
 #include "rooms/floor_data_rewrite.h"
 
 namespace vosk {
@@ -24,7 +25,14 @@ struct LevelPlan {
     // The source's floor data rewritten by the items' numbering; nothing when the rewrite stops
     // on an error, which the check and the floor data phase each report in their own words.
     std::optional<FloorDataRewrite> floorData;
+    // TR1 to TR3: the source texels the new level draws, packed; nothing for TR5, or when the
+    // packing stops on an error, which the check and the textures phase each report.
+    std::optional<TexturePacking> packing;
 };
+
+// The texture numbers of the meshes the plan carries from the source: the carried statics'
+// and the scenery's.
+std::vector<std::uint16_t> PlannedMeshTextures(const StaticSlotPlan& statics, const SceneryPlan& scenery);
 
 // The whole plan. Reads only inside the walked sections; a damaged section is the walk's
 // LevelError.
